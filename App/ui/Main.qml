@@ -1,9 +1,39 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Morvane
 
 // The main window. Closing it only hides it: the application keeps running until it is quit.
 AppWindow {
     id: window
+
+    required property RootViewModel root
+    required property SetupViewModel setup
+    required property DiagnosticsViewModel diagnostics
+    required property HistoryViewModel history
+    required property DownloadQueueModel queue
+    required property LogSheetModel logSheet
+    required property CommandController commands
+    required property ToolsSettingsModel tools
+
+    // Built anew at each opening, so it starts on its first tab; an open one comes forward.
+    property Window settingsWindow: null
+
+    function openSettings() {
+        if (!settingsWindow) {
+            settingsWindow = Qt.createComponent("settings/SettingsWindow.qml").createObject(null, {
+                "tools": tools
+            });
+            settingsWindow.closing.connect(() => {
+                settingsWindow.destroy();
+                settingsWindow = null;
+            });
+        }
+        settingsWindow.show();
+        settingsWindow.raise();
+        settingsWindow.requestActivate();
+    }
+
     objectName: "mainWindow"
     title: "Morvane"
     width: 1280
@@ -11,7 +41,180 @@ AppWindow {
     minimumWidth: 1020
     minimumHeight: 660
 
-    Root {
+    ColumnLayout {
         anchors.fill: parent
+        spacing: 0
+
+        MenuBar {
+            Layout.fillWidth: true
+
+            Menu {
+                title: qsTr("&File")
+                Action {
+                    text: qsTr("New Download")
+                    shortcut: "Ctrl+N"
+                    onTriggered: window.commands.newDownload()
+                }
+                MenuSeparator {}
+                Action {
+                    text: qsTr("Settings…")
+                    shortcut: "Ctrl+,"
+                    onTriggered: window.openSettings()
+                }
+                Action {
+                    text: qsTr("Check for Tool Updates")
+                    onTriggered: window.commands.checkToolUpdates()
+                }
+                MenuSeparator {}
+                Action {
+                    text: qsTr("Quit")
+                    shortcut: "Ctrl+Q"
+                    onTriggered: window.commands.quit()
+                }
+            }
+
+            Menu {
+                title: qsTr("&Playback")
+                Action {
+                    text: window.commands.playTitle
+                    shortcut: "Ctrl+P"
+                    onTriggered: window.commands.togglePlay()
+                }
+                // Ctrl+Alt+arrows switch workspaces on most desktops.
+                Action {
+                    text: qsTr("Next")
+                    shortcut: "Ctrl+Alt+PgDown"
+                    onTriggered: window.commands.next()
+                }
+                Action {
+                    text: qsTr("Previous")
+                    shortcut: "Ctrl+Alt+PgUp"
+                    onTriggered: window.commands.previous()
+                }
+                Action {
+                    text: qsTr("Skip Forward 15s")
+                    shortcut: "Ctrl+Shift+Right"
+                    onTriggered: window.commands.skip(15)
+                }
+                Action {
+                    text: qsTr("Skip Back 15s")
+                    shortcut: "Ctrl+Shift+Left"
+                    onTriggered: window.commands.skip(-15)
+                }
+                MenuSeparator {}
+                Action {
+                    text: qsTr("Volume Up")
+                    shortcut: "Ctrl+Alt+="
+                    onTriggered: window.commands.changeVolume(0.1)
+                }
+                Action {
+                    text: qsTr("Volume Down")
+                    shortcut: "Ctrl+Alt+-"
+                    onTriggered: window.commands.changeVolume(-0.1)
+                }
+                MenuSeparator {}
+                Action {
+                    text: qsTr("Toggle Shuffle")
+                    shortcut: "Ctrl+Alt+S"
+                    onTriggered: window.commands.toggleShuffle()
+                }
+                Action {
+                    text: qsTr("Cycle Repeat")
+                    shortcut: "Ctrl+Alt+R"
+                    onTriggered: window.commands.cycleRepeat()
+                }
+                Action {
+                    text: qsTr("Toggle Non-Stop Playback")
+                    shortcut: "Ctrl+Alt+N"
+                    onTriggered: window.commands.toggleNonStop()
+                }
+                Action {
+                    text: qsTr("Like Current Song")
+                    shortcut: "Ctrl+L"
+                    onTriggered: window.commands.likeCurrentSong()
+                }
+                Action {
+                    text: qsTr("Show Queue")
+                    shortcut: "Ctrl+Alt+Q"
+                    onTriggered: window.commands.toggleQueue()
+                }
+            }
+
+            Menu {
+                title: qsTr("&Downloads")
+                Action {
+                    id: pauseAll
+                    text: qsTr("Pause All")
+                    shortcut: "Ctrl+Shift+."
+                    onTriggered: window.commands.pauseAll()
+                }
+                Action {
+                    text: qsTr("Resume All")
+                    shortcut: "Ctrl+Shift+R"
+                    onTriggered: window.commands.resumeAll()
+                }
+                Action {
+                    text: qsTr("Clear Finished")
+                    onTriggered: window.commands.clearFinished()
+                }
+                MenuSeparator {}
+                Action {
+                    text: qsTr("Open Download Folder")
+                    shortcut: "Ctrl+Shift+O"
+                    onTriggered: window.commands.openDownloadFolder()
+                }
+            }
+
+            Menu {
+                title: qsTr("&Go")
+                Action {
+                    text: qsTr("Home")
+                    shortcut: "Ctrl+1"
+                    onTriggered: window.commands.go(1)
+                }
+                Action {
+                    text: qsTr("Search")
+                    shortcut: "Ctrl+2"
+                    onTriggered: window.commands.go(2)
+                }
+                Action {
+                    text: qsTr("Explore")
+                    shortcut: "Ctrl+3"
+                    onTriggered: window.commands.go(3)
+                }
+                Action {
+                    text: qsTr("Liked Songs")
+                    shortcut: "Ctrl+4"
+                    onTriggered: window.commands.go(4)
+                }
+                Action {
+                    text: qsTr("Playlists")
+                    shortcut: "Ctrl+5"
+                    onTriggered: window.commands.go(5)
+                }
+                Action {
+                    text: qsTr("Downloads")
+                    shortcut: "Ctrl+6"
+                    onTriggered: window.commands.go(6)
+                }
+            }
+        }
+
+        Root {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: window.root
+            setup: window.setup
+            diagnostics: window.diagnostics
+            history: window.history
+            queue: window.queue
+            logSheet: window.logSheet
+        }
+    }
+
+    // A US keyboard sends Ctrl+> for Ctrl+Shift+.
+    Shortcut {
+        sequence: "Ctrl+>"
+        onActivated: pauseAll.trigger()
     }
 }
