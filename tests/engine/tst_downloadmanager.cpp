@@ -613,12 +613,41 @@ private Q_SLOTS:
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));
-        QCOMPARE(QSet<QString>(texts.begin() + 3, texts.begin() + 5),
-                 (QSet<QString>{QStringLiteral("to stdout"), QStringLiteral("[stderr] ERROR: boom")}));
+        // Both streams, in the order the child wrote them.
+        QCOMPARE(texts.mid(3, 2), (QStringList{QStringLiteral("to stdout"), QStringLiteral("ERROR: boom")}));
         QCOMPARE(texts[5], QStringLiteral("\u2014\u2014 exit 3 \u2014\u2014"));
-        // The parser saw the line without its prefix; the child got the real password.
+        // The parser saw the error line; the child got the real password.
         QCOMPARE(task->error(), QStringLiteral("boom"));
         QVERIFY(rig.fake.arguments(QStringLiteral("a")).contains(QStringLiteral("http://user:s3cret@127.0.0.1:3128")));
+    }
+
+    // yt-dlp writes progress and stage lines a millisecond apart on two streams, and a stage line
+    // right after a burst of progress: the stage follows them item after item, never going back.
+    void stagesFollowTheOrderWritten()
+    {
+        Rig rig;
+        DownloadTask *task =
+            rig.add(QStringLiteral("a"),
+                    "i=0; while [ $i -lt 40 ]; do i=$((i + 1)); echo \"MVITEM|$i|40|t\"\n"
+                    "  for f in f137.mp4 f140.m4a; do\n"
+                    "    echo \"[download] Destination: $out/$i.$f\" >&2; sleep 0.001\n"
+                    "    echo \"MVPROG|50|100|NA|10|1|$out/$i.$f\"; sleep 0.001\n"
+                    "    echo \"MVPROG|99|100|NA|10|0|$out/$i.$f\"; echo \"MVPROG|100|100|NA|10|0|$out/$i.$f\"\n"
+                    "  done\n"
+                    "  echo \"[Merger] Merging formats into \\\"$out/$i.mp4\\\"\" >&2; sleep 0.001\n"
+                    "done\n");
+        QStringList stages;
+        connect(task, &DownloadTask::stageChanged, task, [&] {
+            if (task->stage().startsWith(u"Downloading") || task->stage().startsWith(u"Merging"))
+                stages.append(task->stage());
+        });
+        rig.manager->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.finished.size(), 1, 30000);
+        QStringList expected;
+        for (int i = 0; i < 40; ++i)
+            expected << QStringLiteral("Downloading stream 1/2") << QStringLiteral("Downloading stream 2/2")
+                     << QStringLiteral("Merging with FFmpeg");
+        QCOMPARE(stages, expected);
     }
 
     // ---- The list and its file ----
