@@ -596,8 +596,9 @@ private Q_SLOTS:
         SettingsStore::set(QStringLiteral("proxy"), QStringLiteral("http://user:s3cret@127.0.0.1:3128"));
         DownloadOptions options = TestRequests::defaultRequest(FakeYtdlp::url(QStringLiteral("a")), rig.folder);
         options.outputTemplate = QStringLiteral("%(title)s copy.%(ext)s");
-        DownloadTask *task =
-            rig.add(QStringLiteral("a"), "echo 'to stdout'\necho 'ERROR: boom' >&2\nexit 3\n", options);
+        DownloadTask *task = rig.add(
+            QStringLiteral("a"),
+            "echo 'to stdout'\necho 'ERROR: boom' >&2\nhead -c 100000 /dev/zero | tr '\\0' x\nexit 3\n", options);
         rig.manager->start();
         QTRY_COMPARE(rig.finished.size(), 1);
 
@@ -605,7 +606,7 @@ private Q_SLOTS:
         QStringList texts;
         for (const QString &line : lines)
             texts.append(line.section(QStringLiteral("] "), 1));
-        QCOMPARE(texts.size(), 6);
+        QCOMPARE(texts.size(), 7);
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
@@ -615,7 +616,9 @@ private Q_SLOTS:
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));
         // Both streams, in the order the child wrote them.
         QCOMPARE(texts.mid(3, 2), (QStringList{QStringLiteral("to stdout"), QStringLiteral("ERROR: boom")}));
-        QCOMPARE(texts[5], QStringLiteral("\u2014\u2014 exit 3 \u2014\u2014"));
+        // A line without an end keeps its first 64 KiB.
+        QCOMPARE(texts[5], QString(64 * 1024, u'x') + QStringLiteral("\u2026 (34464 bytes left out)"));
+        QCOMPARE(texts[6], QStringLiteral("\u2014\u2014 exit 3 \u2014\u2014"));
         // The parser saw the error line; the child got the real password.
         QCOMPARE(task->error(), QStringLiteral("boom"));
         QVERIFY(rig.fake.arguments(QStringLiteral("a")).contains(QStringLiteral("http://user:s3cret@127.0.0.1:3128")));
