@@ -613,7 +613,7 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
-        QVERIFY(texts[2].contains(QLatin1String(" -o '%(title)s copy.%(ext)s' ")));
+        QVERIFY(texts[2].contains(QLatin1String(" -o '%(title).120B copy.%(ext)s' ")));
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));
