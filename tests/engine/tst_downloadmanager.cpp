@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -627,8 +628,8 @@ private Q_SLOTS:
         QVERIFY(rig.fake.arguments(QStringLiteral("a")).contains(QStringLiteral("http://user:s3cret@127.0.0.1:3128")));
     }
 
-    // yt-dlp writes progress and stage lines a millisecond apart on two streams, and a stage line
-    // right after a burst of progress: the stage follows them item after item, never going back.
+    // Progress and stage lines a millisecond apart on two streams, and a stage line right after a
+    // burst of progress: the stage follows them item after item, never going back.
     void stagesFollowTheOrderWritten()
     {
         Rig rig;
@@ -636,24 +637,19 @@ private Q_SLOTS:
             rig.add(QStringLiteral("a"),
                     "i=0; while [ $i -lt 40 ]; do i=$((i + 1)); echo \"MVITEM|$i|40|t\"\n"
                     "  for f in f137.mp4 f140.m4a; do\n"
-                    "    echo \"[download] Destination: $out/$i.$f\" >&2; sleep 0.001\n"
-                    "    echo \"MVPROG|50|100|NA|10|1|$out/$i.$f\"; sleep 0.001\n"
-                    "    echo \"MVPROG|99|100|NA|10|0|$out/$i.$f\"; echo \"MVPROG|100|100|NA|10|0|$out/$i.$f\"\n"
-                    "  done\n"
-                    "  echo \"[Merger] Merging formats into \\\"$out/$i.mp4\\\"\" >&2; sleep 0.001\n"
-                    "done\n");
+                    "  echo \"[download] Destination: $out/$i.$f\" >&2; sleep 0.001\n"
+                    "  echo \"MVPROG|50|100|NA|10|1|$out/$i.$f\"; sleep 0.001\n"
+                    "  echo \"MVPROG|99|100|NA|10|0|$out/$i.$f\"; echo \"MVPROG|100|100|NA|10|0|$out/$i.$f\"\n"
+                    "done; echo \"[Merger] Merging formats into \\\"$out/$i.mp4\\\"\" >&2; sleep 0.001; done\n");
         QStringList stages;
-        connect(task, &DownloadTask::stageChanged, task, [&] {
-            if (task->stage().startsWith(u"Downloading") || task->stage().startsWith(u"Merging"))
-                stages.append(task->stage());
-        });
+        connect(task, &DownloadTask::stageChanged, task, [&] { stages.append(task->stage()); });
         rig.manager->start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.finished.size(), 1, 30000);
         QStringList expected;
         for (int i = 0; i < 40; ++i)
             expected << QStringLiteral("Downloading stream 1/2") << QStringLiteral("Downloading stream 2/2")
                      << QStringLiteral("Merging with FFmpeg");
-        QCOMPARE(stages, expected);
+        QCOMPARE(stages.filter(QRegularExpression(QStringLiteral("^(Downloading|Merging)"))), expected);
     }
 
     // ---- The list and its file ----
