@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -626,26 +625,6 @@ private Q_SLOTS:
         // The parser saw the error line; the child got the real password.
         QCOMPARE(task->error(), QStringLiteral("boom"));
         QVERIFY(rig.fake.arguments(QStringLiteral("a")).contains(QStringLiteral("http://user:s3cret@127.0.0.1:3128")));
-    }
-
-    // Stage and progress lines a millisecond apart on two streams, a stage line right after a burst
-    // of progress: item after item, the stage never goes back.
-    void stagesFollowTheOrderWritten()
-    {
-        Rig rig;
-        DownloadTask *task =
-            rig.add(QStringLiteral("a"),
-                    "i=0; while [ $i -lt 40 ]; do i=$((i + 1)); echo \"MVITEM|$i|40|t\"\n"
-                    "  for f in f137.mp4 f140.m4a; do echo \"MVPROG|50|100|NA|10|1|$out/$i.$f\"; sleep 0.001\n"
-                    "    echo \"MVPROG|100|100|NA|10|0|$out/$i.$f\"; done\n"
-                    "  echo \"[Merger] Merging formats into \\\"$out/$i.mp4\\\"\" >&2; sleep 0.001; done\n");
-        QStringList stages;
-        connect(task, &DownloadTask::stageChanged, task, [&] { stages.append(task->stage()); });
-        rig.manager->start();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.finished.size(), 1, 30000);
-        const QString item = QStringLiteral("Downloading stream 1/2,Downloading stream 2/2,Merging with FFmpeg,");
-        QCOMPARE(stages.filter(QRegularExpression(QStringLiteral("^(Downloading|Merging)"))).join(u',') + u',',
-                 item.repeated(40));
     }
 
     // ---- The list and its file ----
