@@ -414,6 +414,30 @@ private Q_SLOTS:
         QCOMPARE(rig.finished.size(), removeFirst ? 2 : 3);
     }
 
+    // Two links to one video in two containers take turns. The one that waits shows it, whatever
+    // it printed before its gate, and takes no place: a third link starts meanwhile.
+    void runWaitingForAFileTakesNoPlace()
+    {
+        Rig rig;
+        SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
+        rig.add(QStringLiteral("a"), "gate \"$out/same.mp4\"\nhold\n");
+        DownloadTask *waiting = rig.add(QStringLiteral("b"), "until [ -e \"$ctl/a.pid\" ]; do sleep 0.02; done\n"
+                                                             "echo \"MVDEST|0+1|$out/same.mkv\"\n"
+                                                             "echo 'MVPP|ThumbnailsConvertor|started'\n"
+                                                             "gate \"$out/same.mkv\"\n");
+        rig.add(QStringLiteral("c"), "hold\n");
+        rig.manager->start();
+        QTRY_VERIFY(rig.fake.started(QStringLiteral("c")));
+        settleEvents();
+        QCOMPARE(waiting->stage(), QStringLiteral("Waiting"));
+        QCOMPARE(statusOf(waiting), QStringLiteral("downloading"));
+        // When the first ends, the place it leaves goes to the run that waited.
+        rig.fake.release(QStringLiteral("a"));
+        QTRY_COMPARE(statusOf(waiting), QStringLiteral("completed"));
+        rig.fake.release(QStringLiteral("c"));
+        QTRY_COMPARE(rig.finished.size(), 3);
+    }
+
     // A child that ignores the interrupt is terminated after 5 s and killed after 8 s.
     void stopEscalates()
     {
@@ -613,7 +637,9 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
-        QVERIFY(texts[2].contains(QLatin1String(" -o '%(title).120B copy.%(ext)s' ")));
+        // Under the task's own mark until done.
+        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.mv-%1.%(ext)s' ")
+                                      .arg(task->id().toString(QUuid::Id128).left(8))));
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));
