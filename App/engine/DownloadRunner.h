@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/GateFolder.h"
 #include "engine/TaskStatus.h"
 
 #include <QCoroTask>
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -77,6 +77,10 @@ private:
     // Ends a run whose child exited with `status`.
     void settle(DownloadTask *task, int status);
     void end(DownloadTask *task, const Outcome &outcome);
+    // A server answers the resume of a partial file that is already whole with HTTP 416, and some
+    // yt-dlp releases then give up: the item's partial files go and the run begins again, once.
+    // False when this run has already started over.
+    bool startOver(DownloadTask *task);
 
     // Two runs that would write one file take turns: yt-dlp names the file of each item before
     // downloading it, then waits at its run's gate (a named pipe) until we let it through. A run
@@ -112,6 +116,7 @@ private:
     // of lines a second, and one write per line would cost more than everything else we do.
     QHash<QString, QStringList> m_pendingLines;
     FreeSpaceProbe m_freeSpace;
-    QTemporaryDir m_gateFolder;
+    GateFolder m_gateFolder;
     QHash<const DownloadTask *, Gate> m_gates;
+    QSet<const DownloadTask *> m_startedOver;
 };
