@@ -163,17 +163,25 @@ QCoro::Task<> AppState::loadStored()
     // that finishes is recorded in it.
     m_history.adopt(history.takeResult());
     m_downloads.restore(queue.takeResult());
+    QFuture<void> swept = removeOrphanLogs();
+    if (!m_library.isLoaded())
+        co_await qCoro(&m_library, &LibraryStore::loaded);
+    // The sweep of thousands of logs leaves its own freed pages behind.
+    co_await swept;
+    if (!self)
+        co_return;
+    returnFreedMemory();
+    m_storedLoaded = true;
+}
+
+QFuture<void> AppState::removeOrphanLogs() const
+{
     // Logs an earlier run left for tasks that neither list holds would stay for good: nothing
     // shows or deletes them. The log thread does the deleting, so the window never waits for it.
     QSet<QUuid> kept = m_downloads.taskIds();
     for (const HistoryItem &item : m_history.items())
         kept.insert(item.id);
-    LogManager::removeTaskLogsExcept(std::move(kept));
-    if (!m_library.isLoaded())
-        co_await qCoro(&m_library, &LibraryStore::loaded);
-    if (!self)
-        co_return;
-    returnFreedMemory();
+    return LogManager::removeTaskLogsExcept(std::move(kept));
 }
 
 bool AppState::settleSetup()

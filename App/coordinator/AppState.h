@@ -22,6 +22,7 @@
 #include "tools/DependencyManager.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
@@ -60,8 +61,8 @@ public:
     explicit AppState(Backends backends = {}, QObject *parent = nullptr);
     ~AppState() override;
 
-    // The history, the queue and the library are in.
-    [[nodiscard]] bool isLoaded() const { return m_downloads.isRestored() && m_library.isLoaded(); }
+    // The history, the queue and the library are in, and what start-up clears away is gone.
+    [[nodiscard]] bool isLoaded() const { return m_storedLoaded; }
 
     [[nodiscard]] QNetworkAccessManager &network() { return m_network; }
     [[nodiscard]] DependencyManager &deps() { return m_deps; }
@@ -158,6 +159,9 @@ private:
     friend class LinkFetch;
 
     QCoro::Task<> loadStored();
+    // Deletes the task logs of tasks that neither the queue nor the history holds; finishes when
+    // they are gone.
+    QFuture<void> removeOrphanLogs() const;
     // Publishes whether the tools are ready, and lets the queue run when they are.
     bool settleSetup();
     void setFetchState(const FetchState &state);
@@ -178,6 +182,7 @@ private:
     SongDownloads m_songs;
 
     Route m_route;
+    bool m_storedLoaded = false;
     bool m_showNowPlaying = false;
     bool m_showQueue = false;
     std::optional<NamePrompt> m_namePrompt;

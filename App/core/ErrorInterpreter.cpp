@@ -32,6 +32,10 @@ bool containsAny(const QString &text, const Patterns &patterns)
     return false;
 }
 
+// A server's answer to a request to resume a file from a byte past its end: the partial file is
+// already whole (or the server's file changed).
+const Patterns resumeRefusal{QLatin1String("http error 416"), QLatin1String("range not satisfiable")};
+
 // Tried in order; the first match wins, so the more specific causes come first (an HTTP 403 is
 // reported as such even though the same line also says "unable to download").
 const Rule rules[] = {
@@ -59,6 +63,12 @@ const Rule rules[] = {
      {},
      u"The site refused access (HTTP 403). Updating yt-dlp or using browser cookies may help."},
     {{QLatin1String("http error 404")}, {}, u"The media could not be found (HTTP 404)."},
+    // Before the network problems: yt-dlp says "unable to download" here too, and retrying the
+    // resume cannot help.
+    {resumeRefusal,
+     {},
+     u"The server refused to continue the partial download (HTTP 416). Retry to download the file again "
+     u"from the start."},
     {{QLatin1String("requested format is not available"), QLatin1String("no video formats found")},
      {},
      u"The requested format isn’t available for this video. Pick another quality or use Advanced Formats."},
@@ -111,6 +121,11 @@ QString explain(const QString &text, int exitCode, Run run)
     if (first.isEmpty())
         return QStringLiteral("yt-dlp exited with code %1.").arg(exitCode);
     return first;
+}
+
+bool resumeRefused(const QString &text)
+{
+    return containsAny(text.toLower(), resumeRefusal);
 }
 
 std::optional<QString> commandLineError(QStringView line)

@@ -17,6 +17,10 @@ enum class Run { Resumes, StartsOver };
 // the first non-empty line is returned as it is.
 [[nodiscard]] QString explain(const QString &text, int exitCode, Run run = Run::Resumes);
 
+// Whether the server refused to resume a partial download (HTTP 416), which a run that starts
+// the file over gets past.
+[[nodiscard]] bool resumeRefused(const QString &text);
+
 // yt-dlp refusing its own command line, such as "yt-dlp: error: no such option: --foo" (it then
 // exits with 2): the complaint without the program name. Nullopt for any other line.
 [[nodiscard]] std::optional<QString> commandLineError(QStringView line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,18 @@ QString decode(QByteArrayView line, qint64 dropped)
     return QString::fromUtf8(kept.first(whole)) + QStringLiteral("\u2026 (%1 bytes left out)").arg(dropped);
 }
 
+bool blankOrControl(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+QStringView withoutTrailingBlanks(QStringView line)
+{
+    while (!line.isEmpty() && blankOrControl(line.back()))
+        line.chop(1);
+    return line;
+}
+
 } // namespace
 
 QStringList LineBuffer::feed(QByteArrayView data)
@@ -51,9 +64,9 @@ QStringList LineBuffer::feed(QByteArrayView data)
         if (!m_buf.isEmpty()) {
             // The line began in an earlier read.
             keep(QByteArrayView(start, terminator - start));
-            lines.append(takeLine());
-        } else if (terminator != start) {
-            lines.append(decode(QByteArrayView(start, terminator - start), 0));
+            endLine(takeLine(), terminator == cr, lines);
+        } else {
+            endLine(decode(QByteArrayView(start, terminator - start), 0), terminator == cr, lines);
         }
         start = terminator + 1;
         if (lf < start)
@@ -67,11 +80,24 @@ QStringList LineBuffer::feed(QByteArrayView data)
 
 QStringList LineBuffer::flush()
 {
-    if (m_buf.isEmpty())
-        return {};
-    const QString last = takeLine();
+    QStringList lines;
+    endLine(takeLine(), false, lines);
     m_buf.clear();
-    return {last};
+    return lines;
+}
+
+void LineBuffer::endLine(QString line, bool atCarriageReturn, QStringList &lines)
+{
+    if (m_errorStart) {
+        if (!std::all_of(line.cbegin(), line.cend(), blankOrControl))
+            m_errorMessage = std::move(line);
+        if (!atCarriageReturn)
+            lines.append(*std::exchange(m_errorStart, std::nullopt) + std::exchange(m_errorMessage, QString()));
+    } else if (const QStringView start = withoutTrailingBlanks(line); atCarriageReturn && start.endsWith(u"ERROR:")) {
+        m_errorStart = start.toString() + u' ';
+    } else if (!line.isEmpty()) {
+        lines.append(std::move(line));
+    }
 }
 
 void LineBuffer::keep(QByteArrayView bytes)

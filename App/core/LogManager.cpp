@@ -175,16 +175,21 @@ void remove(const QUuid &id)
     logQueue().post([path = taskLogPath(id)] { QFile::remove(path); });
 }
 
-void removeTaskLogsExcept(QSet<QUuid> kept)
+QFuture<void> removeTaskLogsExcept(QSet<QUuid> kept)
 {
-    logQueue().post([folder = QDir(AppPaths::sub(QStringLiteral("Logs"))), kept = std::move(kept)] {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    logQueue().post([promise, folder = QDir(AppPaths::sub(QStringLiteral("Logs"))), kept = std::move(kept)] {
         for (const QString &name : folder.entryList({QStringLiteral("*.log")}, QDir::Files)) {
             const QStringView stem = QStringView(name).chopped(4);
             const QUuid id = QUuid::fromString(stem);
             if (!id.isNull() && Json::uuidText(id) == stem && !kept.contains(id))
                 QFile::remove(folder.filePath(name));
         }
+        promise->finish();
     });
+    return future;
 }
 
 QFuture<Tail> readTail(const QUuid &id, qint64 maxBytes)

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -28,6 +30,50 @@ void prepareChild()
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setpgid(0, 0);
+}
+
+// The reading end of a pipe whose writing end only we hold and never write to: it reads as ended
+// the moment we are gone, however we go. Made once, before the first child.
+int lifeline()
+{
+    static const int readEnd = [] {
+        int fds[2];
+        return ::pipe2(fds, O_CLOEXEC) == 0 ? fds[0] : -1;
+    }();
+    return readEnd;
+}
+
+// In the child too, once it leads its group: forks a watchdog that kills the group when the
+// lifeline ends, so neither the child nor what it starts (yt-dlp's ffmpeg, the shell of its gate)
+// outlives us, even when we are killed. The kernel's parent-death signal would reach the child
+// alone, and not across its own forks. The watchdog itself dies with the child (its parent), so
+// it never outlasts a run. A raw clone: QProcess runs this in a vfork child, where glibc's fork,
+// with its locks and handlers, has no place.
+void startWatchdog(int lifeline)
+{
+    const pid_t child = ::getpid();
+    if (lifeline < 0 || ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) != 0)
+        return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != child)
+        ::_exit(0);
+    // Our stops go to the whole group; the watchdog outlives them until the child is gone.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
+        ::sigaction(signal, &ignore, nullptr);
+    // Every other descriptor goes, the writing end of the lifeline (inherited through the child)
+    // and the child's output pipes among them.
+    ::dup2(lifeline, STDIN_FILENO);
+    if (::close_range(STDOUT_FILENO, ~0U, 0) != 0)
+        ::_exit(0);
+    char byte;
+    while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+    }
+    // The group takes the watchdog with it; a child that left the group is killed alone.
+    if (::kill(-child, SIGKILL) != 0)
+        ::kill(child, SIGKILL);
+    ::_exit(0);
 }
 
 // Also in the child: puts the writing end of one of our pipes in place of a standard stream.
@@ -107,10 +153,11 @@ bool ManagedProcess::start(QString *errorText)
     }
     const int out = m_outPipe->writeEnd();
     const int err = m_errPipe ? m_errPipe->writeEnd() : out;
-    m_process.setChildProcessModifier([out, err] {
+    m_process.setChildProcessModifier([out, err, life = lifeline()] {
         prepareChild();
         attach(out, STDOUT_FILENO);
         attach(err, STDERR_FILENO);
+        startWatchdog(life);
     });
     m_process.start(QIODevice::ReadOnly);
     const bool started = m_process.waitForStarted(-1);
@@ -153,7 +200,7 @@ QString ManagedProcess::stdoutText() const
 
 QString ManagedProcess::stderrText() const
 {
-    return QString::fromUtf8(m_errData);
+    return m_errTail.text();
 }
 
 bool ManagedProcess::sendSignal(int signal)
@@ -171,9 +218,10 @@ bool ManagedProcess::sendSignal(int signal)
 
 void ManagedProcess::received(QByteArrayView bytes, StreamKind kind)
 {
-    const bool out = kind == StreamKind::Out;
-    if (m_collect)
-        (out ? m_outData : m_errData).append(bytes);
+    if (m_collect && kind == StreamKind::Out)
+        m_outData.append(bytes);
+    else if (m_collect)
+        m_errTail.feed(bytes);
     if (m_onLine)
         deliver(m_lines.feed(bytes));
 }
@@ -191,6 +239,7 @@ void ManagedProcess::onProcessFinished(int exitCode, QProcess::ExitStatus exitSt
     m_outPipe->finish();
     if (m_errPipe)
         m_errPipe->finish();
+    m_errTail.finish();
     if (m_onLine)
         deliver(m_lines.flush());
     m_status = statusOf(exitCode, exitStatus);

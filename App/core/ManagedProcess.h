@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineBuffer.h"
+#include "OutputTail.h"
 #include "PipeReader.h"
 #include "StreamKind.h"
 
@@ -27,7 +28,8 @@
 //
 // The child never runs through a shell, reads standard input from the null device, leads a
 // process group of its own and starts with default signal dispositions and an empty signal
-// mask, so the signals we send reach it and whatever it starts in turn.
+// mask, so the signals we send reach it and whatever it starts in turn. That group is killed
+// when we end, however we end (a crash, a kill -9), so nothing of a run goes on without us.
 //
 // The status is the exit code, 128 + the signal number when a signal ended the child, and -1
 // until the child has ended. Neither the line handler nor a slot on `finished` may delete the
@@ -40,8 +42,8 @@ public:
     using LineHandler = std::function<void(const QString &line)>;
 
     // With an environment, it is all the child sees; without one the child inherits ours.
-    // With `collectOutput`, every byte read is also kept for stdoutText() / stderrText() (all of
-    // it for stdoutText() when there is a line handler).
+    // With `collectOutput`, the output is also kept: every byte for stdoutText() (both streams
+    // when there is a line handler), and the end of the error output for stderrText().
     ManagedProcess(const QString &executable, const QStringList &arguments,
                    std::optional<QProcessEnvironment> environment, bool collectOutput, LineHandler onLine = {},
                    QObject *parent = nullptr);
@@ -90,7 +92,7 @@ private:
     std::unique_ptr<PipeReader> m_outPipe;
     std::unique_ptr<PipeReader> m_errPipe; // none when both streams share the first
     QByteArray m_outData;
-    QByteArray m_errData;
+    OutputTail m_errTail;
     int m_status = -1;
     bool m_started = false;
     bool m_finished = false;

@@ -147,6 +147,7 @@ void DownloadRunner::end(DownloadTask *task, const Outcome &outcome)
 {
     closeGate(task);
     m_runs.remove(task);
+    m_startedOver.remove(task);
     task->setProcess(nullptr);
     m_settled(task, outcome);
 }
@@ -434,6 +435,8 @@ void DownloadRunner::settle(DownloadTask *task, int status)
         QString text = task->errorLines().join(QLatin1Char('\n'));
         if (text.isEmpty())
             text = QStringLiteral("exit code %1").arg(status);
+        if (ErrorInterpreter::resumeRefused(text) && startOver(task))
+            return;
         end(task, finished(TaskStatus::Failed, ErrorInterpreter::explain(text, status)));
     } else {
         task->setProgress(1.0);
@@ -442,6 +445,22 @@ void DownloadRunner::settle(DownloadTask *task, int status)
                                                                     "Some playlist items failed \u2014 see the log."))
                                                               : std::nullopt));
     }
+}
+
+bool DownloadRunner::startOver(DownloadTask *task)
+{
+    if (m_startedOver.contains(task))
+        return false;
+    m_startedOver.insert(task);
+    for (const QString &file : task->partialFiles())
+        QFile::remove(file);
+    LogManager::append(QStringLiteral("The server refused to resume the partial file; starting it over."),
+                       LogManager::taskLogPath(task->id()));
+    closeGate(task);
+    task->resetRuntime();
+    task->setStage(QStringLiteral("Starting\u2026"));
+    run(task, m_runs.value(task));
+    return true;
 }
 
 void DownloadRunner::stop(DownloadTask *task)

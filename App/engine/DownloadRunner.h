@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/YTDLPManager.h"
+#include "engine/GateFolder.h"
 #include "engine/TaskStatus.h"
 
 #include <QCoroTask>
@@ -10,7 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -87,6 +87,10 @@ private:
     // Ends a run whose child exited with `status`.
     void settle(DownloadTask *task, int status);
     void end(DownloadTask *task, const Outcome &outcome);
+    // A server answers the resume of a partial file that is already whole with HTTP 416, and some
+    // yt-dlp releases then give up: the item's partial files go and the run begins again, once.
+    // False when this run has already started over.
+    bool startOver(DownloadTask *task);
 
     // Two runs that would write one file take turns: yt-dlp names the file of each item before
     // downloading it, then waits at its run's gate (a named pipe) until we let it through. All of
@@ -134,6 +138,7 @@ private:
     // of lines a second, and one write per line would cost more than everything else we do.
     QHash<QString, QStringList> m_pendingLines;
     FreeSpaceProbe m_freeSpace;
-    QTemporaryDir m_gateFolder;
+    GateFolder m_gateFolder;
     QHash<const DownloadTask *, Gate> m_gates;
+    QSet<const DownloadTask *> m_startedOver;
 };

@@ -88,6 +88,19 @@ bool isMergePart(QStringView path, const ProgressEvent::Target &target)
     });
 }
 
+// Subtitles are the files beside the media that yt-dlp reports progress for. It fetches them before
+// it announces the item, so only their extension tells them from the media.
+bool isSubtitle(QStringView path)
+{
+    static const QStringList extensions{QStringLiteral("vtt"),  QStringLiteral("srt"),   QStringLiteral("ass"),
+                                        QStringLiteral("ssa"),  QStringLiteral("ttml"),  QStringLiteral("dfxp"),
+                                        QStringLiteral("srv1"), QStringLiteral("srv2"),  QStringLiteral("srv3"),
+                                        QStringLiteral("json"), QStringLiteral("json3"), QStringLiteral("sbv"),
+                                        QStringLiteral("lrc")};
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > path.lastIndexOf(u'/') && extensions.contains(path.sliced(dot + 1));
+}
+
 // The path as an absolute one when it names something inside `folder`, else empty: a broken tool
 // must not make us keep, measure or open a file elsewhere. A link inside the folder that leads
 // out of it counts as outside.
@@ -293,6 +306,22 @@ void DownloadTask::apply(const ProgressEvent &event)
     }
 }
 
+QStringList DownloadTask::partialFiles() const
+{
+    const QString target = m_target ? insideFolder(m_target->path, m_options.folder) : QString();
+    if (target.isEmpty())
+        return {};
+    const QFileInfo media(target);
+    QStringList files;
+    const QStringList names = media.dir().entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QString file = name.chopped(5);
+        if (file == media.fileName() || isMergePart(file, *m_target))
+            files.append(media.dir().filePath(name));
+    }
+    return files;
+}
+
 QStringList DownloadTask::errorLines() const
 {
     if (m_errorLines.isEmpty() && m_tracebackError)
@@ -303,6 +332,10 @@ QStringList DownloadTask::errorLines() const
 void DownloadTask::applyProgress(const ProgressEvent::Progress &event)
 {
     setStatus(TaskStatus::Downloading);
+    // Progress is the item's media alone: a subtitle file is whole in a moment and would put the
+    // bar at its end before the media has begun.
+    if (isSubtitle(event.filename))
+        return;
 
     // A new file name means the previous stream of this item is done.
     if (event.filename != m_lastStreamFile) {

@@ -69,6 +69,10 @@ public:
     // message of the last Python traceback it printed, if any.
     [[nodiscard]] QStringList errorLines() const;
 
+    // The partial files ("….part") in place for the item yt-dlp announced last: of its file, or of
+    // the streams it merges into that file.
+    [[nodiscard]] QStringList partialFiles() const;
+
     // The item title for a playlist (or an untitled request), else the request's title, else its link.
     [[nodiscard]] QString displayTitle() const;
     // The most recently reported final file; empty when there is none.

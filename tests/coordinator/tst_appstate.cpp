@@ -152,24 +152,24 @@ private Q_SLOTS:
     }
 
     // Logs of tasks neither stored list holds go at start; those of listed or just queued tasks stay.
+    // The state is loaded only once they are gone (its freed memory goes back after the sweep's).
     void orphanLogsAreSweptAtStart()
     {
         TestEnvironment env;
         storeEarlierRun(env);
         const QUuid done = HistoryStore::read().first().id;
         LogManager::append(QStringLiteral("done"), LogManager::taskLogPath(done));
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 10000; ++i)
             LogManager::append(QStringLiteral("orphan"), LogManager::taskLogPath(QUuid::createUuid()));
         LogManager::appLog(QStringLiteral("kept"));
         const auto state = makeState();
         state->downloads().enqueue(
             TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/three"), env.root()));
-        QTRY_VERIFY(state->isLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(state->isLoaded(), 30000);
 
         QStringList expected{QStringLiteral("app.log"), QFileInfo(LogManager::taskLogPath(done)).fileName()};
         for (const DownloadTask *task : state->downloads().tasks())
             expected.append(QFileInfo(LogManager::taskLogPath(task->id())).fileName());
-        (void)LogManager::read(QUuid()); // after every write and deletion asked for
         expected.sort();
         QCOMPARE(
             QFileInfo(LogManager::appLogPath()).dir().entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name),

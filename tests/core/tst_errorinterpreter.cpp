@@ -64,6 +64,10 @@ private Q_SLOTS:
         row("403 before network", "ERROR: unable to download video data: HTTP Error 403: Forbidden", forbidden);
         row("404", "ERROR: [generic] nothing-here: Unable to download webpage: HTTP Error 404: File not found",
             notFound);
+        row("416 before network",
+            "ERROR: unable to download video data: HTTP Error 416: Requested Range Not Satisfiable",
+            "The server refused to continue the partial download (HTTP 416). Retry to download the file again from "
+            "the start.");
         row("format", "ERROR: [youtube] abc: Requested format is not available. Use --list-formats", noFormat);
         row("disk full", "ERROR: unable to write data: [Errno 28] No space left on device", diskFull);
         row("permission", "ERROR: unable to open for writing: [Errno 13] Permission denied: '/x'", cannotWrite);

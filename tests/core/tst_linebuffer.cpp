@@ -32,6 +32,13 @@ private Q_SLOTS:
         QTest::newRow("terminator at the start of the next read")
             << QList<QByteArray>{"first", "\nsecond", "\r"} << QList<QStringList>{{}, {u"first"_s}, {u"second"_s}, {}};
         QTest::newRow("nothing at all") << QList<QByteArray>{""} << QList<QStringList>{{}, {}};
+        // yt-dlp's "ERROR: \r[download] Got error: …" (2023 glues it to markers): the error keeps
+        // the text after its last CR.
+        QTest::newRow("error message after a CR")
+            << QList<QByteArray>{"MVPP|Exec|doneERROR: \r[download] Got", " error\rGiving up\r\nnext\r"}
+            << QList<QStringList>{{}, {u"MVPP|Exec|doneERROR: Giving up"_s, u"next"_s}, {}};
+        QTest::newRow("error ended by CR LF, or flushed") << QList<QByteArray>{"ERROR: gone\r\nERROR: \rtail"}
+                                                          << QList<QStringList>{{u"ERROR: gone"_s}, {u"ERROR: tail"_s}};
 
         // A line keeps its first 64 KiB of whole characters and says how many bytes it had beyond.
         const qsizetype cap = 64 * 1024;

@@ -56,15 +56,20 @@ private Q_SLOTS:
         QCOMPARE(result, (RunResult{3, u"out\uFFFD\n"_s, u"err"_s, false}));
     }
 
-    void collectsLargeOutputWhole()
+    // The answer comes whole; of the error output, only its end, its lines capped as a task's are.
+    void collectsLargeOutputWholeAndTheEndOfErrors()
     {
         TestEnvironment env;
         const RunResult result = QCoro::waitFor(ProcessRunner::run(
             u"/usr/bin/python3"_s,
-            {u"-c"_s, u"import sys\nsys.stdout.write('x' * 3000000)\nsys.stderr.write('y' * 500000)"_s}, 30s));
+            {u"-c"_s, u"import sys\nsys.stdout.write('x' * 3000000)\nsys.stderr.write('y' * 500000 + '\\n')\n"
+                      "sys.stderr.write('z\\n' * 2000000)\nsys.stderr.write('ERROR: \\rthe end')"_s},
+            30s));
         QCOMPARE(result.status, 0);
         QCOMPARE(result.stdoutText.size(), 3000000);
-        QCOMPARE(result.stderrText.size(), 500000);
+        QVERIFY(result.stderrText.size() <= 512 * 1024 + 100);
+        QVERIFY2(result.stderrText.startsWith(u"… ("_s), qPrintable(result.stderrText.left(100)));
+        QVERIFY(result.stderrText.endsWith(u"z\nz\nERROR: the end"_s));
     }
 
     void standardInputIsTheNullDevice()

@@ -13,10 +13,14 @@
 #include "engine/HistoryStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Real downloads: Debian's yt-dlp and ffmpeg in the "Tools" folder, media from the local server.
 namespace {
@@ -55,6 +59,14 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the process waits in the kernel for a writer to open a named pipe.
+bool waitsToOpenAPipe(qint64 pid)
+{
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    const QByteArray waits = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+    return waits.contains("partner") || waits.contains("fifo");
 }
 
 } // namespace
@@ -98,6 +110,8 @@ private Q_SLOTS:
         QTest::newRow("dotted, own template") << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("clip.fhd.mp4");
         // A template that names a folder outside the download folder.
         QTest::newRow("template with a folder") << QStringLiteral("/video.mp4") << QStringLiteral("~/Videos/video.mp4");
+        // With subtitles on: yt-dlp fetches them first, and the bar must wait for the media.
+        QTest::newRow("page with subtitles") << QStringLiteral("/page.html") << QStringLiteral("Clip (1) [page-1].mp4");
     }
     void singleFile()
     {
@@ -105,8 +119,14 @@ private Q_SLOTS:
         QFETCH(QString, name);
         Setup setup;
         setup.server.serveFile(path, TestMedia::videoFile(), "video/mp4");
+        setup.server.serveText(QStringLiteral("/page.html"),
+                               "<html><title>Clip</title><video src=\"/video.mp4\">"
+                               "<track kind=\"subtitles\" srclang=\"en\" src=\"/en.vtt\"></video></html>",
+                               "text/html");
+        setup.server.serveText(QStringLiteral("/en.vtt"), "WEBVTT\n\n00:00.000 --> 00:02.000\nHello\n", "text/vtt");
         QVERIFY(setup.notifications.isRegistered());
         DownloadOptions options = setup.options(path);
+        options.subtitles = path.endsWith(QLatin1String(".html"));
         if (name.startsWith(u'~')) {
             SettingsStore::set(QStringLiteral("outputTemplate"), QStringLiteral("~/Videos/%(title)s.%(ext)s"));
             const DownloadOptions placed = DownloadRequests::baseOptions(options.url, QString());
@@ -118,16 +138,21 @@ private Q_SLOTS:
         DownloadTask *task = setup.manager.enqueue(options);
         QStringList stages;
         double mostWhileDownloading = 0;
+        std::optional<double> firstWhileDownloading;
         connect(task, &DownloadTask::stageChanged, task, [&] { stages.append(task->stage()); });
         connect(task, &DownloadTask::progressChanged, task, [&] {
-            if (task->status() == TaskStatus::Downloading)
-                mostWhileDownloading = std::max(mostWhileDownloading, task->progress());
+            if (task->status() != TaskStatus::Downloading)
+                return;
+            mostWhileDownloading = std::max(mostWhileDownloading, task->progress());
+            if (!firstWhileDownloading)
+                firstWhileDownloading = task->progress();
         });
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
         QVERIFY2(stages.contains(QStringLiteral("Downloading")) && !stages.join(QString()).contains(u"stream"),
                  qPrintable(stages.join(QLatin1String(", "))));
         QVERIFY2(mostWhileDownloading > 0.9, qPrintable(QString::number(mostWhileDownloading)));
+        QVERIFY2(firstWhileDownloading < 0.5, qPrintable(QString::number(firstWhileDownloading.value_or(-1))));
 
         const QString file = name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name;
         QCOMPARE(task->outputFiles(), QStringList{file});
@@ -147,7 +172,9 @@ private Q_SLOTS:
 
         QTRY_COMPARE(setup.notifications.calls().size(), 1);
         QCOMPARE(setup.notifications.calls().first().summary, QStringLiteral("Download complete"));
-        QCOMPARE(setup.notifications.calls().first().body, QFileInfo(path).completeBaseName()); // as the row
+        // As the row: the title, which the name begins with.
+        QCOMPARE(setup.notifications.calls().first().body,
+                 QFileInfo(name).completeBaseName().section(QStringLiteral(" ["), 0, 0));
     }
 
     // One file through two links at once, coming slowly so the runs would overlap: the second
@@ -293,15 +320,30 @@ private Q_SLOTS:
         QTRY_COMPARE(setup.notifications.summaries(), QStringList{QStringLiteral("Download complete")});
     }
 
-    void missingFileFails()
+    // yt-dlp's sentence for a media request that keeps failing begins with a CR after "ERROR: ".
+    void failureExplained_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringLiteral("/missing.mp4")
+                                 << QStringLiteral("The media could not be found (HTTP 404).");
+        QTest::newRow("server error") << QStringLiteral("/broken.html")
+                                      << QStringLiteral("[download] Got error: HTTP Error 500: Internal Server Error. "
+                                                        "Giving up after 10 retries");
+    }
+    void failureExplained()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
         Setup setup;
-        DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/missing.mp4")));
+        setup.server.serveText(QStringLiteral("/broken.html"), "<html><video src=\"/broken.mp4\"></video></html>",
+                               "text/html");
+        setup.server.serveText(QStringLiteral("/broken.mp4"), "", "video/mp4", 500);
+        DownloadTask *task = setup.manager.enqueue(setup.options(path));
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("failed"), downloadTimeoutMs);
 
-        const QString message = QStringLiteral("The media could not be found (HTTP 404).");
-        QCOMPARE(task->error(), message);
+        QCOMPARE(task->error().value_or(QString()), message);
         QCOMPARE(task->stage(), QStringLiteral("Failed"));
         QCOMPARE(setup.history.items().first().error, message);
         QTRY_COMPARE(setup.notifications.calls().size(), 1);
@@ -342,6 +384,68 @@ private Q_SLOTS:
         const QString shown = task->error().value_or(QString());
         QVERIFY2(shown.endsWith(error), qPrintable(shown));
         QVERIFY(LogManager::read(task->id()).contains(QStringLiteral("\u2014\u2014 exit %1 \u2014\u2014").arg(exit)));
+    }
+
+    // A partial file already whole (left by a run that died before renaming it): the server answers
+    // its resume with HTTP 416. Debian's yt-dlp sees the file is complete; a current one gives up
+    // (stood in for), and the run starts the file over.
+    void wholePartialFileCompletes_data()
+    {
+        QTest::addColumn<QByteArray>("ytdlp");
+        QTest::newRow("Debian's yt-dlp") << QByteArray();
+        QTest::newRow("a yt-dlp that gives up")
+            << QByteArray("#!/bin/sh\n"
+                          "for arg do [ \"$prev\" = -P ] && out=$arg; prev=$arg; done\n"
+                          "for part in \"$out\"/*.part; do\n"
+                          "  [ -e \"$part\" ] || exec /usr/bin/yt-dlp \"$@\"\n"
+                          "  echo \"MVDEST|0|${part%.part}\"\n"
+                          "  echo 'ERROR: unable to download video data: HTTP Error 416: Requested Range Not "
+                          "Satisfiable' >&2\n"
+                          "  exit 1\n"
+                          "done\n");
+    }
+    void wholePartialFileCompletes()
+    {
+        QFETCH(QByteArray, ytdlp);
+        Setup setup;
+        if (!ytdlp.isEmpty())
+            setup.env.installScript(QStringLiteral("yt-dlp"), ytdlp);
+        const QString file = setup.folder + QStringLiteral("/video [video].mp4");
+        QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), file + QStringLiteral(".part")));
+        DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/video.mp4")));
+        setup.manager.start();
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
+        QCOMPARE(task->outputFiles(), QStringList{file});
+        QCOMPARE(streamTypes(file), (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
+        bool resumedAtTheEnd = false;
+        for (const TestHttpServer::Request &request : setup.server.requestsFor(QStringLiteral("/video.mp4")))
+            resumedAtTheEnd |= request.headers.value("range") ==
+                               "bytes=" + QByteArray::number(QFileInfo(TestMedia::videoFile()).size()) + '-';
+        QCOMPARE(resumedAtTheEnd, ytdlp.isEmpty());
+    }
+
+    // The gate folder of a process killed before it could remove it goes at the next start, and a
+    // shell still waiting to open one of its pipes is let go.
+    void abandonedGateFolderGoes()
+    {
+        TestEnvironment env;
+        const QString temp = env.root() + QStringLiteral("/tmp");
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const QString pipe = temp + QStringLiteral("/morvane-AbCdEf/1");
+        QVERIFY(QDir().mkpath(QFileInfo(pipe).path()) && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QProcess reader;
+        reader.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read -r _ < \"$0\""), pipe});
+        QVERIFY(reader.waitForStarted());
+        QTRY_VERIFY(waitsToOpenAPipe(reader.processId()));
+
+        HistoryStore history;
+        DownloadManager manager(&history);
+        QVERIFY(reader.waitForFinished(5000));
+        const QStringList gates = QDir(temp).entryList({QStringLiteral("morvane-*")}, QDir::Dirs);
+        QCOMPARE(gates.size(), 1); // its own
+        QVERIFY(gates.first() != QStringLiteral("morvane-AbCdEf"));
     }
 
     // Five slow downloads, two at a time, through every control.

@@ -199,10 +199,9 @@ private Q_SLOTS:
         QCOMPARE(task.progress(), 0.995);
         QCOMPARE(task.currentBytes(), 1200);
 
-        // A file that is no merge part (subtitles) is a download of its own.
+        // Subtitles are no part of the media: they move neither the bar nor the byte counts.
         feed(task, {QStringLiteral("MVPROG|10|10|NA|NA|NA|/d/a.en.vtt")});
-        QCOMPARE(task.stage(), QStringLiteral("Downloading"));
-        QCOMPARE(task.currentBytes(), 1210);
+        QCOMPARE(task.currentBytes(), 1200);
     }
 
     // What yt-dlp writes decides, not the request: the parts of a merge are named
@@ -231,8 +230,10 @@ private Q_SLOTS:
         QTest::newRow("audio only with +, one file")
             << std::optional<QString>(QStringLiteral("ba+ba/b")) << true << QStringLiteral("/d/a.m4a")
             << QStringLiteral("/d/b.m4a") << one << one << 0.5;
-        QTest::newRow("subtitles, then the parts")
-            << best << false << QStringLiteral("/d/a.en.vtt") << QStringLiteral("/d/a.f1.mp4") << one << part1 << 0.5;
+        QTest::newRow("subtitles, then the parts") << best << false << QStringLiteral("/d/a.en.vtt")
+                                                   << QStringLiteral("/d/a.f1.mp4") << QString() << part1 << 0.0;
+        QTest::newRow("subtitles, then the file") << noneOf << false << QStringLiteral("/d/a.en.srv3")
+                                                  << QStringLiteral("/d/a.mp4") << QString() << one << 0.0;
         QTest::newRow("names that only look like parts")
             << best << false << QStringLiteral("/d.f1.x/a") << QStringLiteral("/d/a.f.mp4") << one << one << 0.5;
         QTest::newRow("blank in the would-be format id") << best << false << QStringLiteral("/d/Live at the f ield.mp4")
@@ -431,9 +432,9 @@ private Q_SLOTS:
         QVERIFY(!task.error());
 
         // A traceback counts only while there is no error line.
-        const QStringList traceback{
-            QStringLiteral("Traceback (most recent call last):"), QStringLiteral("  File \"x.py\", line 1"),
-            QStringLiteral("SyntaxError: Invalid format: x"), QStringLiteral("\tbv*+")};
+        const QStringList traceback{QStringLiteral("Traceback (most recent call last):"),
+                                    QStringLiteral("  File \"x.py\", line 1"),
+                                    QStringLiteral("SyntaxError: Invalid format: x"), QStringLiteral("\tbv*+")};
         feed(task, traceback);
         QCOMPARE(task.errorLines(), QStringList{QStringLiteral("[generic] Unable to download")});
 

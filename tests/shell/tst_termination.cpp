@@ -47,6 +47,58 @@ QJsonObject readObject(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
+
+// The tools the application finds installed, with `ytdlp` as its yt-dlp; returns the download folder.
+QString installTools(const TestEnvironment &env, TestToolMirror &mirror, const QByteArray &ytdlp)
+{
+    env.installScript(QStringLiteral("yt-dlp"), ytdlp);
+    env.installTool(QStringLiteral("ffmpeg"), QStringLiteral("/usr/bin/ffmpeg"));
+    env.installTool(QStringLiteral("ffprobe"), QStringLiteral("/usr/bin/ffprobe"));
+    env.installTool(QStringLiteral("deno"), mirror.fakeDeno(QStringLiteral("2.2.0")));
+    const QString downloads = env.root() + QStringLiteral("/Downloads");
+    SettingsStore::set(QStringLiteral("downloadFolder"), downloads);
+    SettingsStore::set(QStringLiteral("autoUpdateTools"), false);
+    return downloads;
+}
+
+// The application with no sound output and `temp` (when given) as its temporary folder.
+void start(QProcess &morvane, const QStringList &arguments, const QString &temp = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MORVANE_AO"), QStringLiteral("null"));
+    if (!temp.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+    morvane.setProcessEnvironment(environment);
+    morvane.start(QStringLiteral(MORVANE_BINARY), arguments);
+}
+
+// The file's lines, empty ones left out.
+QList<QByteArray> linesOf(const QString &path)
+{
+    QFile file(path);
+    QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+// Whether a process of the group lives (a zombie waiting to be reaped does not count).
+bool groupLives(const QByteArray &group)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        // After the name in parentheses: state, parent, group.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[2] == group)
+            return true;
+    }
+    return false;
+}
+
+QStringList gateFolders(const QString &temp)
+{
+    return QDir(temp).entryList({QStringLiteral("morvane-*")}, QDir::Dirs);
+}
 } // namespace
 
 class TestTermination : public QObject
@@ -68,13 +120,7 @@ private Q_SLOTS:
 
         TestEnvironment env;
         TestToolMirror mirror(env.root()); // serves nothing: the start-up check finds every tool installed
-        env.installScript(QStringLiteral("yt-dlp"), ytdlpOfDebian);
-        env.installTool(QStringLiteral("ffmpeg"), QStringLiteral("/usr/bin/ffmpeg"));
-        env.installTool(QStringLiteral("ffprobe"), QStringLiteral("/usr/bin/ffprobe"));
-        env.installTool(QStringLiteral("deno"), mirror.fakeDeno(QStringLiteral("2.2.0")));
-        const QString downloads = env.root() + QStringLiteral("/Downloads");
-        SettingsStore::set(QStringLiteral("downloadFolder"), downloads);
-        SettingsStore::set(QStringLiteral("autoUpdateTools"), false);
+        const QString downloads = installTools(env, mirror, ytdlpOfDebian);
         // A state the application restores (a queue with nothing current: no artwork to fetch) and
         // writes back in its own form, without the extra key.
         const QString playback = AppPaths::support() + QStringLiteral("/playback.json");
@@ -94,13 +140,9 @@ private Q_SLOTS:
         server.serve(QStringLiteral("/b.mp4"), slow);
 
         QProcess morvane;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MORVANE_AO"), QStringLiteral("null"));
-        morvane.setProcessEnvironment(environment);
-        morvane.start(QStringLiteral(MORVANE_BINARY),
-                      {QStringLiteral("--receive-text"), server.url(QStringLiteral("/a.mp4")).toString() +
-                                                             QLatin1Char('\n') +
-                                                             server.url(QStringLiteral("/b.mp4")).toString()});
+        start(morvane,
+              {QStringLiteral("--receive-text"), server.url(QStringLiteral("/a.mp4")).toString() + QLatin1Char('\n') +
+                                                     server.url(QStringLiteral("/b.mp4")).toString()});
         QVERIFY(morvane.waitForStarted());
         QTRY_VERIFY2_WITH_TIMEOUT(partialFileGrows(downloads) || morvane.state() == QProcess::NotRunning,
                                   "no download under way", 90000);
@@ -124,6 +166,75 @@ private Q_SLOTS:
         const QJsonArray queue = saved.value(QLatin1String("queue")).toArray();
         QCOMPARE(queue.size(), 1);
         QCOMPARE(queue.first().toObject().value(QLatin1String("id")).toString(), QStringLiteral("abcdefghijk"));
+    }
+
+    // Killed outright at several points of a run: nothing of the run goes on, and the next start
+    // clears the gate folder the killed one left. Each download's yt-dlp notes its process id (its
+    // group's) in "pids"; the media comes 2 kB every 10 s, so a yt-dlp left alone would live on.
+    void killedLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QByteArray>("ytdlp");
+        QTest::addColumn<QString>("readyAt"); // the request that says the children are under way
+        const QByteArray notePid = "#!/bin/sh\ncase \" $* \" in *' -P '*) echo $$ >> \"$HOME/../pids\";; esac\n";
+        QTest::newRow("downloading") << QByteArray(ytdlpOfDebian).replace("#!/bin/sh\n", notePid)
+                                     << QStringLiteral("/slow.mp4");
+        // Between the start of the gate step and the gate's shell, which would wait for good to open
+        // a pipe no one writes to any more.
+        QTest::newRow("before its gate") << QByteArray(
+                                                "#!/bin/sh\n"
+                                                "case \" $* \" in *' -P '*) ;; *) exec /usr/bin/yt-dlp \"$@\";; esac\n"
+                                                "for arg do [ \"$prev\" = --exec ] && gate=${arg#*:}\n"
+                                                "  [ \"$prev\" = -P ] && out=$arg; prev=$arg; done\n"
+                                                "echo \"MVITEM|1|1|Held\"; echo \"MVDEST|0|$out/held $$.mp4\"\n"
+                                                "echo 'MVPP|Exec|started'; echo $$ >> \"$HOME/../pids\"\n"
+                                                "sleep 3; exec sh -c \"$gate\"\n")
+                                         << QString();
+    }
+    void killedLeavesNothingBehind()
+    {
+        QFETCH(QByteArray, ytdlp);
+        QFETCH(QString, readyAt);
+        TestEnvironment env;
+        TestToolMirror mirror(env.root());
+        installTools(env, mirror, ytdlp);
+        const QString temp = env.root() + QStringLiteral("/tmp");
+        const QString pids = env.root() + QStringLiteral("/pids");
+        QVERIFY(QDir().mkpath(temp));
+        TestHttpServer server;
+        server.serveText(QStringLiteral("/page.html"), "<html><video src=\"/slow.mp4\"></video></html>", "text/html");
+        TestHttpServer::Route slow;
+        slow.filePath = TestMedia::videoFile();
+        slow.dripBytes = 2048;
+        slow.dripIntervalMs = 10000;
+        server.serve(QStringLiteral("/slow.mp4"), slow);
+        const auto runLeft = [&pids] {
+            const QList<QByteArray> groups = linesOf(pids);
+            return std::any_of(groups.cbegin(), groups.cend(),
+                               [](const QByteArray &group) { return groupLives(group); });
+        };
+
+        // Two links, so both are queued at once.
+        QProcess morvane;
+        const QString page = server.url(QStringLiteral("/page.html")).toString();
+        start(morvane, {QStringLiteral("--receive-text"), page + QLatin1Char('\n') + page + QStringLiteral("?again")},
+              temp);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            linesOf(pids).size() == 2 && (readyAt.isEmpty() || !server.requestsFor(readyAt).isEmpty()), 90000);
+        QCOMPARE(::kill(pid_t(morvane.processId()), SIGKILL), 0);
+        QVERIFY(morvane.waitForFinished(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!runLeft(), 5000);
+        const QStringList left = gateFolders(temp);
+        QCOMPARE(left.size(), 1);
+
+        // The tasks come back and run again, behind a gate folder of their own.
+        start(morvane, {}, temp);
+        QTRY_VERIFY_WITH_TIMEOUT(linesOf(pids).size() > 2, 90000);
+        QCOMPARE(gateFolders(temp).size(), 1);
+        QVERIFY(gateFolders(temp) != left);
+        QVERIFY(::kill(pid_t(morvane.processId()), SIGTERM) == 0 && morvane.waitForFinished(30000));
+        QCOMPARE(morvane.exitCode(), 0);
+        QVERIFY(gateFolders(temp).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!runLeft(), 5000);
     }
 };
 
