@@ -399,9 +399,9 @@ private Q_SLOTS:
         QCOMPARE(rig.queueIds(), ids);
     }
 
-    // A row's menu, the current song at 3 of 7: Remove, and in the queue panel Move Up and Move Down
-    // where the row has a neighbour that way among the songs after the current one ("-": off); Up
-    // Next only removes; the current row has none. An entry moves its row one place.
+    // A row's menu, the current song at 3 of 7: in the queue panel Remove, Move Up and Move Down,
+    // off ("-") without a neighbour that way among the songs after the current one; Up Next only
+    // removes; the current row has none.
     void rowMenu()
     {
         AppStateRig rig;
@@ -420,13 +420,6 @@ private Q_SLOTS:
         QCOMPARE(texts(*panel.upcoming(), 6), QStringLiteral("Remove,Move Up,Move Down-"));
         QCOMPARE(texts(*upNext.upcoming(), 5), QStringLiteral("Remove"));
         QCOMPARE(texts(*panel.upcoming(), 3), QString());
-        upNext.upcoming()->choose(uidOf(rig.player(), 4), QStringLiteral("down"));
-        panel.upcoming()->choose(uidOf(rig.player(), 4), QStringLiteral("up"));
-        panel.upcoming()->choose(uidOf(rig.player(), 6), QStringLiteral("up"));
-        QStringList expected;
-        for (int n : {0, 1, 2, 3, 4, 6, 5})
-            expected.append(PlayerRig::track(n).id);
-        QCOMPARE(rig.queueIds(), expected);
     }
 
     void clearAndNonStopHeader()

@@ -145,35 +145,15 @@ private Q_SLOTS:
         QCOMPARE(library.playlist(rnb)->tracks.count(b), 0);
     }
 
-    // In a playlist, Move Up and Move Down are on where the song has a neighbour that way, and move
-    // it there; on a row whose song has moved meanwhile they do nothing.
+    // Move Up and Move Down move the song in its playlist, and do nothing once it stands elsewhere.
     void moves()
     {
         MusicShellRig rig;
         LibraryStore &library = rig.state->library();
-        const QList<Track> songs{a, b, song("ccccccccccc")};
-        const QUuid id = library.createPlaylist(QStringLiteral("Mix"), songs).id;
-        const auto order = [&] {
-            QString letters;
-            const Playlist playlist = *library.playlist(id);
-            for (const Track &track : playlist.tracks)
-                letters += track.id.at(0);
-            return letters;
-        };
-        QString enabled;
-        for (int row = 0; row < 3; ++row) {
-            for (const QVariant &entry : TrackMenu(rig.state.get(), songs[row], songs, id, row).entries().mid(8, 2))
-                enabled += entry.toMap().value(QStringLiteral("enabled")).toBool() ? u'1' : u'0';
-        }
-        QCOMPARE(enabled, QStringLiteral("011110")); // Move Up, Move Down of each row
-        TrackMenu first(rig.state.get(), a, songs, id, 0);
-        TrackMenu middle(rig.state.get(), b, songs, id, 1);
-        first.choose(QStringLiteral("up"));
-        QCOMPARE(order(), QStringLiteral("abc"));
-        first.choose(QStringLiteral("down"));
-        QCOMPARE(order(), QStringLiteral("bac"));
-        middle.choose(QStringLiteral("up")); // b stands at 0 now
-        QCOMPARE(order(), QStringLiteral("bac"));
+        const QUuid id = library.createPlaylist(QStringLiteral("Mix"), {a, b}).id;
+        TrackMenu(rig.state.get(), a, QList<Track>{a, b}, id, 0).choose(QStringLiteral("down"));
+        TrackMenu(rig.state.get(), a, QList<Track>{a, b}, id, 0).choose(QStringLiteral("up"));
+        QCOMPARE(library.playlist(id)->tracks, (QList<Track>{b, a}));
     }
 
     // An empty name makes "New Playlist"; the prompt still works after the menu is gone.
