@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
@@ -366,6 +367,8 @@ private Q_SLOTS:
         QVERIFY(app.ready);
         AppState &state = app.test.app.state();
         PlayerManager &player = state.player();
+        // Off the window, so no menu opens under the pointer and takes its entry as current.
+        QCursor::setPos(app.window->screen()->geometry().bottomRight());
         player.play(PlayerRig::tracks(7).mid(1), 0, false);
         QTRY_VERIFY(player.current());
         // Types `keys`; then the songs of the queue (or the playlist) are numbered `songs`, and
