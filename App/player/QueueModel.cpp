@@ -82,19 +82,22 @@ void QueueModel::truncate(int keep)
 void QueueModel::move(QList<int> rows, int destination)
 {
     std::sort(rows.begin(), rows.end());
-    QList<QueueItem> moving;
+    QList<QUuid> moving;
     for (int row : std::as_const(rows))
-        moving.append(m_items.at(row));
+        moving.append(m_items.at(row).uid());
     const int target = destination - int(std::count_if(rows.begin(), rows.end(),
                                                        [destination](int row) { return row < destination; }));
-    // Taken out from the bottom up so the rows still to go keep their numbers, then put back as
-    // one block.
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        removeAt(*row);
-    beginInsertRows(QModelIndex(), target, target + int(moving.size()) - 1);
-    for (int i = 0; i < moving.size(); ++i)
-        m_items.insert(target + i, moving.at(i));
-    endInsertRows();
+    // Row by row, each to its place, as moves rather than removals: a view keeps the row it shows
+    // (with the keyboard on it) instead of making it anew.
+    for (int i = 0; i < moving.size(); ++i) {
+        const int from = rowOf(moving.at(i));
+        const int to = target + i;
+        if (from == to)
+            continue;
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        m_items.move(from, to);
+        endMoveRows();
+    }
 }
 
 void QueueModel::setTrack(int row, const Track &track)

@@ -11,6 +11,7 @@ const QHash<QString, char32_t> &table()
     static const QHash<QString, char32_t> symbols{
         {QStringLiteral("airplayaudio"), 0xe32d},                    // speaker
         {QStringLiteral("arrow.clockwise"), 0xe5d5},                 // refresh
+        {QStringLiteral("arrow.down"), 0xe5db},                      // arrow_downward
         {QStringLiteral("arrow.down.circle"), 0xf181},               // arrow_circle_down
         {QStringLiteral("arrow.down.circle.fill"), 0xf000},          // download_for_offline
         {QStringLiteral("arrow.down.doc.fill"), 0xf068},             // sim_card_download

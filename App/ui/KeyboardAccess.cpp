@@ -6,12 +6,50 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QVariant>
 
 namespace {
 Qt::KeyboardModifiers pressedModifiers(int modifiers)
 {
     return Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+}
+
+// Set while a key acts on an item: a menu that opens meanwhile was opened by the keyboard.
+bool openingByKey = false;
+
+// Makes the first or last item of the list that `item` is a row of its current item and brings it
+// into view, the first one with the list's header; false when `item` is no row of a list that
+// moves with the arrows.
+bool goToEnd(QObject *item, bool last)
+{
+    auto *row = qobject_cast<QQuickItem *>(item);
+    QQuickItem *view = row && row->parentItem() ? row->parentItem()->parentItem() : nullptr;
+    if (!view || !view->inherits("QQuickItemView") || !view->property("keyNavigationEnabled").toBool())
+        return false;
+    const int count = view->property("count").toInt();
+    if (count == 0)
+        return false;
+    view->setProperty("currentIndex", last ? count - 1 : 0);
+    // The far end is placed by the last item itself: the list only estimates the length of rows
+    // it has not made.
+    constexpr int contain = 4; // ItemView.Contain
+    return last ? QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, count - 1), Q_ARG(int, contain))
+                : QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+}
+
+// The first entry of `menu` from `from` on, in the direction of `step`, that the keyboard can
+// reach, as the menu itself counts them (not a separator, not disabled); -1 when there is none.
+int usableEntry(QObject *menu, int from, int step)
+{
+    const int count = menu->property("count").toInt();
+    for (int index = from; index >= 0 && index < count; index += step) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && entry->activeFocusOnTab() && entry->isEnabled())
+            return index;
+    }
+    return -1;
 }
 } // namespace
 
@@ -27,10 +65,37 @@ bool KeyboardAccess::press(QObject *item, int key, int modifiers)
         function = "activate";
     else if ((pressed == Qt::NoModifier && key == Qt::Key_Menu) || (pressed == Qt::ShiftModifier && key == Qt::Key_F10))
         function = "openMenu";
+    else if (pressed == Qt::NoModifier && key == Qt::Key_Delete)
+        function = "removeItem";
+    else if (pressed == Qt::NoModifier && (key == Qt::Key_Home || key == Qt::Key_End))
+        return goToEnd(item, key == Qt::Key_End);
     // An item without a menu lets the Menu key pass.
     if (!item || !function || item->metaObject()->indexOfMethod(QByteArray(function) + "()") < 0)
         return false;
+    const QScopedValueRollback byKey(openingByKey, true);
     return QMetaObject::invokeMethod(item, function);
+}
+
+void KeyboardAccess::menuOpening(QObject *menu)
+{
+    if (menu && openingByKey)
+        menu->setProperty("currentIndex", usableEntry(menu, 0, 1));
+}
+
+bool KeyboardAccess::stepRound(QObject *menu, int key)
+{
+    if (!menu || (key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    const int step = key == Qt::Key_Down ? 1 : -1;
+    const int current = menu->property("currentIndex").toInt();
+    if (current < 0 || usableEntry(menu, current + step, step) >= 0)
+        return false;
+    const int count = menu->property("count").toInt();
+    const int round = usableEntry(menu, step > 0 ? 0 : count - 1, step);
+    if (round < 0 || round == current)
+        return false;
+    menu->setProperty("currentIndex", round);
+    return true;
 }
 
 bool KeyboardAccess::confirms(int key, int modifiers)

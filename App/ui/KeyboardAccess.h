@@ -6,11 +6,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// What the keyboard does to an item of a list, grid or shelf, and to a button, the names a screen
-// reader reads for texts with mnemonic marks, and where the keyboard goes as popups and pages close. Return,
-// Enter and Space act as a click does (the item's `activate()`); on an item that has a selection,
-// Space selects as a click does, Ctrl and Shift as with the mouse (its `select(modifiers)`); the
-// Menu key and Shift+F10 open the item's menu at the item (its `openMenu()`).
+// What the keyboard does to an item of a list, grid or shelf, to a button and in a menu, the names a
+// screen reader reads for texts with mnemonic marks, and where the keyboard goes as popups and pages close.
+// Return, Enter and Space act as a click does (the item's `activate()`); on an item that has a
+// selection, Space selects as a click does, Ctrl and Shift as with the mouse (its
+// `select(modifiers)`); the Menu key and Shift+F10 open the item's menu at the item (its
+// `openMenu()`), and Delete removes it as its remove button does (its `removeItem()`). Home and End
+// go to the first and last item of a list that moves with the arrows.
 class KeyboardAccess final : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,12 @@ public:
     // Calls the item's function for the key; false when the key is not one of these or the item
     // has no such function, so the event goes on (to the list, which moves with the arrows).
     Q_INVOKABLE static bool press(QObject *item, int key, int modifiers);
+    // A menu that a key opened (the Menu key, Shift+F10) starts on its first usable entry; one the
+    // pointer opened starts on none. The menu's style calls this as the menu is about to show.
+    Q_INVOKABLE static void menuOpening(QObject *menu);
+    // Up on a menu's first entry goes round to its last, Down on its last to its first; true when
+    // it did, false when the menu moves on its own.
+    Q_INVOKABLE static bool stepRound(QObject *menu, int key);
     // Return or keypad Enter alone: the keys that confirm, as a click does.
     Q_INVOKABLE static bool confirms(int key, int modifiers);
     // Clicks `button` (toggling it first when it is checkable) for a key that confirms; true when the

@@ -409,7 +409,8 @@ private Q_SLOTS:
         QueueModel *model = m_rig->player->queueModel();
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-        QSignalSpy moved(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
         Track unknownLength = PlayerRig::track(9, std::nullopt);
         m_rig->player->play({PlayerRig::track(0), unknownLength}, 1, false);
         QCOMPARE(model->rowCount(), 2);
@@ -429,7 +430,8 @@ private Q_SLOTS:
         m_rig->player->enqueue({PlayerRig::track(3)});
         m_rig->player->play(PlayerRig::tracks(2), 0, false);
         QCOMPARE(resets.size(), 0);
-        QCOMPARE(moved.size(), 4);
+        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(moved.size(), 1); // a move, which a view follows with the row it shows
     }
 
     void loadingAndReady()

@@ -13,11 +13,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +156,74 @@ void fillDownloads(KeyboardApp &app)
         state.history().record(task);
     }
 }
+
+// What a screen reader calls the open menu named `name`.
+QString menuName(QQuickWindow *window, const char *name)
+{
+    const auto *menu = window->findChild<QObject *>(QLatin1String(name));
+    QQuickItem *content = menu ? menu->property("contentItem").value<QQuickItem *>() : nullptr;
+    QAccessibleInterface *face = content ? QAccessible::queryAccessibleInterface(content->parentItem()) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// Every pointer handler of the interface (file, kind, number among that kind there), the keys that
+// do the same on the focused item, and the test that presses them. A hover handler only follows the
+// pointer; what it shows must show under the keyboard too (no "hover-only" control or mark).
+struct PointerKey
+{
+    const char *handler;
+    const char *keys;
+    const char *test;
+};
+const PointerKey pointerKeys[] = {
+    {"Root.qml DropArea 1", "Ctrl+Shift+V", "tst_commands::keys"},
+    {"components/FolderChooser.qml TapHandler 1", "Return", "tst_gallery::settings"},
+    {"downloader/HistoryRow.qml MouseArea 1", "Space, Shift+F10", "tst_keyboard::keyboardOnly"},
+    {"downloader/LogSheet.qml MouseArea 1", "Return", "tst_theme::returnClicks"}, // Copy, for a selection
+    {"downloader/TaskRow.qml MouseArea 1", "Menu", "tst_keyboard::keyboardOnly"},
+    {"music/Card.qml MouseArea 1", "Return, Menu", "tst_musicscreens::songCardMenu"},
+    {"music/GenreTile.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"}, // as every ShelfItem
+    {"music/MenuBarPlayer.qml TapHandler 1", "Return", "tst_keyboard::editingByKeys"},
+    {"music/MenuBarQueueRow.qml TapHandler 1", "Return", "tst_keyboard::editingByKeys"},
+    {"music/MoodTile.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"},
+    {"music/PlayerBar.qml TapHandler 1", "Return", "tst_keyboard::keyboardOnly"},
+    {"music/QueuePanel.qml DragHandler 1", "Menu, Up, Down", "tst_keyboard::editingByKeys"},
+    {"music/QueueRow.qml TapHandler 1", "Return", "tst_playerviews::queuePanelByPointerAndKeyboard"},
+    {"music/SearchChip.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"},
+    {"music/SegmentedHeader.qml MouseArea 1", "Right", "tst_keyboard::keyboardOnly"},
+    {"music/Shelf.qml WheelHandler 1", "End", "tst_musicscreens::shelfWheel"},
+    {"music/Sidebar.qml MouseArea 1", "Down, Space", "tst_keyboard::keyboardOnly"},
+    {"music/TrackListScreen.qml DragHandler 1", "Menu, Up", "tst_keyboard::editingByKeys"},
+    {"music/TrackRow.qml TapHandler 1", "Return", "tst_keyboard::keyboardOnly"},
+    {"music/TrackRow.qml TapHandler 2", "Menu", "tst_keyboard::keyboardOnly"},
+};
+
+// The pointer handlers of the QML files under `folder`, named as in pointerKeys.
+QStringList pointerHandlers(const QString &folder)
+{
+    static const QRegularExpression handler(QStringLiteral(
+        "^\\s*(MouseArea|TapHandler|DragHandler|WheelHandler|PointHandler|PinchHandler|DropArea)\\s*\\{"));
+    static const QRegularExpression hoverOnly(
+        QStringLiteral("^\\s*(visible|opacity)\\s*:(?!.*activeFocus).*\\b(hovered|hover|containsMouse)\\b"));
+    QStringList found;
+    for (QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        QHash<QString, int> counts;
+        for (const QString &line :
+             file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n') : QStringList()) {
+            const QRegularExpressionMatch match = handler.match(line);
+            const QString kind = match.hasMatch()                   ? match.captured(1)
+                                 : hoverOnly.match(line).hasMatch() ? QStringLiteral("hover-only")
+                                                                    : QString();
+            if (!kind.isEmpty())
+                found.append(
+                    QStringLiteral("%1 %2 %3")
+                        .arg(QDir(folder).relativeFilePath(file.fileName()), kind, QString::number(++counts[kind])));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The music window with the keyboard alone, and as a screen reader reads it over AT-SPI.
@@ -336,7 +407,8 @@ private Q_SLOTS:
         QCOMPARE(tabTo(window, QStringLiteral("taskRow1"), true), QStringList());
         QTest::keyClick(window, Qt::Key_Menu);
         QTRY_VERIFY(menuOpen(window, "taskMenu"));
-        QTest::keySequence(window, QKeySequence(QStringLiteral("Down, Return")));
+        // Opened by a key, a menu starts on its first entry.
+        QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(state.downloads().tasks().first()->options().title, QStringLiteral("Second"));
         QCOMPARE(tabTo(window, QStringLiteral("segments"), true), QStringList());
         QTest::keyClick(window, Qt::Key_Right);
@@ -348,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(history->selectedCount(), 1);
         QTest::keySequence(window, QKeySequence(QStringLiteral("Up, Shift+F10")));
         QTRY_VERIFY(menuOpen(window, "historyMenu"));
-        QTest::keySequence(window, QKeySequence(QStringLiteral("Down, Down, Return")));
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Down, Return")));
         QTRY_COMPARE(focused(window), QStringLiteral("historyRow0"));
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(history->logTask(), Json::uuidText(state.history().items().first().id));
@@ -407,6 +479,83 @@ private Q_SLOTS:
                 QTest::keyClick(window, Qt::Key_Escape);
             QTRY_COMPARE(focused(window), QStringLiteral("linkField"));
         }
+    }
+
+    // The queue and a playlist edited by keys alone, every action leaving the keyboard on a row. In
+    // the queue panel Delete takes the focused row out, and its menu, opened on its first entry and
+    // named by its song, with Up going round to the last, moves the row and removes it; a
+    // playlist's song menu moves the song, and Home and End go to the first and last song; the Mini
+    // Player's rows take Tab and Return.
+    void editingByKeys()
+    {
+        KeyboardApp app;
+        QVERIFY(app.ready);
+        AppState &state = app.test.app.state();
+        PlayerManager &player = state.player();
+        // Off the window, so no menu opens under the pointer and takes its entry as current.
+        QCursor::setPos(app.window->screen()->geometry().bottomRight());
+        player.play(PlayerRig::tracks(7).mid(1), 0, false);
+        QTRY_VERIFY(player.current());
+        // Types `keys`; then the songs of the queue (or the playlist) are numbered `songs`, and
+        // `item` has the keyboard.
+        const auto type = [&](const char *keys, const char *songs, const char *item, bool queue = true) {
+            QTest::keySequence(app.window, QKeySequence(QString::fromLatin1(keys)));
+            QList<Track> tracks = state.library().playlist(app.playlist.id)->tracks;
+            if (queue) {
+                tracks.clear();
+                for (const QueueItem &entry : player.queue())
+                    tracks.append(entry.track);
+            }
+            QStringList numbers;
+            for (const Track &track : tracks)
+                numbers.append(track.title.mid(5)); // "Song 3"
+            QCOMPARE(numbers.join(u' '), QString::fromLatin1(songs));
+            QTRY_COMPARE(focused(app.window), QString::fromLatin1(item));
+        };
+        state.setShowQueue(true);
+        QTRY_VERIFY(shown(app.window, "upcomingList"));
+        QCOMPARE(tabTo(app.window, QStringLiteral("queueRow:")), QStringList());
+        QVERIFY(shown(app.window, "removeButton"));
+        type("Delete", "1 3 4 5 6", "queueRow:Song 3");
+        type("Menu", "1 3 4 5 6", "entry:remove");
+        QCOMPARE(menuName(app.window, "queueRowMenu"), QStringLiteral("Song 3"));
+        type("Up", "1 3 4 5 6", "entry:down");
+        type("Return", "1 4 3 5 6", "queueRow:Song 3");
+        type("Menu, Down, Return", "1 3 4 5 6", "queueRow:Song 3");
+        type("Menu, Return", "1 4 5 6", "queueRow:Song 4");
+
+        state.setRoute(Route::playlist(app.playlist.id)); // songs 4 and 5
+        QTRY_VERIFY(shown(app.window, "trackRow1"));
+        QCOMPARE(tabTo(app.window, QStringLiteral("trackRow")), QStringList());
+        type("End", "4 5", "trackRow1", false);
+        type("Home, Menu", "4 5", "entry:play", false);
+        QCOMPARE(menuName(app.window, "trackMenu"), QStringLiteral("Song 4"));
+        type("Up, Up, Return", "5 4", "trackRow1", false); // Move Down, the last entry but one
+        type("Menu", "5 4", "entry:play", false);
+        type("Up, Up", "5 4", "entry:up", false);
+        type("Return", "4 5", "trackRow0", false);
+
+        app.test.model<CommandController>("commands")->openMiniPlayer();
+        auto *mini = qobject_cast<QQuickWindow *>(app.test.app.tray().miniPlayer());
+        QVERIFY(mini && QTest::qWaitForWindowActive(mini));
+        QCOMPARE(tabTo(mini, QStringLiteral("queueDisclosure")), QStringList());
+        QTest::keyClick(mini, Qt::Key_Return);
+        QCOMPARE(tabTo(mini, QStringLiteral("miniRow:Song 5")), QStringList());
+        QTest::keyClick(mini, Qt::Key_Return);
+        QTRY_COMPARE(player.current()->title, QStringLiteral("Song 5"));
+    }
+
+    // Each pointer handler of the interface has its row in pointerKeys: a handler added without a
+    // key, or a row left after its handler went, fails.
+    void everyPointerActionHasItsKey()
+    {
+        QStringList rows;
+        for (const PointerKey &row : pointerKeys)
+            rows.append(QLatin1String(row.handler));
+        QStringList handlers = pointerHandlers(QStringLiteral(MORVANE_UI_SOURCE_DIR));
+        handlers.sort();
+        rows.sort();
+        QCOMPARE(handlers, rows);
     }
 
     // Tab from the sidebar through the page to the player bar, twice: the same stops both times, in
@@ -566,7 +715,9 @@ private Q_SLOTS:
         app.test.model<CommandController>("commands")->openMiniPlayer();
         QWindow *mini = app.test.app.tray().miniPlayer();
         QVERIFY(mini && QTest::qWaitForWindowActive(mini));
-        check("Mini Player", 10, "Mini Player", reached(mini));
+        // With its queue open, so its rows are read and reached too.
+        QVERIFY(QMetaObject::invokeMethod(mini->findChild<QObject *>(QStringLiteral("queueDisclosure")), "activate"));
+        check("Mini Player", 14, "Mini Player", reached(mini));
     }
 
     // Escape and Ctrl+W close the settings window; Ctrl+, and Ctrl+Q do in it what they do in the

@@ -399,6 +399,29 @@ private Q_SLOTS:
         QCOMPARE(rig.queueIds(), ids);
     }
 
+    // A row's menu, the current song at 3 of 7: in the queue panel Remove, Move Up and Move Down,
+    // off ("-") without a neighbour that way among the songs after the current one; Up Next only
+    // removes; the current row has none.
+    void rowMenu()
+    {
+        AppStateRig rig;
+        rig.playing(7, 3);
+        QueuePanelModel panel(*rig.state);
+        NowPlayingModel upNext(*rig.state);
+        const auto texts = [&rig](const UpcomingModel &rows, int position) {
+            QStringList shown;
+            for (const QVariant &entry : rows.menu(uidOf(rig.player(), position)))
+                shown.append(
+                    entry.toMap().value(QStringLiteral("text")).toString() +
+                    (entry.toMap().value(QStringLiteral("enabled")).toBool() ? QString() : QStringLiteral("-")));
+            return shown.join(u',');
+        };
+        QCOMPARE(texts(*panel.upcoming(), 4), QStringLiteral("Remove,Move Up-,Move Down"));
+        QCOMPARE(texts(*panel.upcoming(), 6), QStringLiteral("Remove,Move Up,Move Down-"));
+        QCOMPARE(texts(*upNext.upcoming(), 5), QStringLiteral("Remove"));
+        QCOMPARE(texts(*panel.upcoming(), 3), QString());
+    }
+
     void clearAndNonStopHeader()
     {
         AppStateRig rig;

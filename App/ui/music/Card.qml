@@ -32,6 +32,7 @@ ShelfItem {
             menu.setSource("PlaylistCardMenu.qml", {"cards": cards})
         const playlistMenu = menu.item as PlaylistCardMenu
         playlistMenu.row = index
+        playlistMenu.title = title
         playlistMenu.returnFocus = Window.activeFocusItem
         playlistMenu.popup(card, x, y)
     }
@@ -51,6 +52,7 @@ ShelfItem {
         CardArt {
             urls: card.artwork
             symbol: card.badge
+            focused: card.activeFocus
 
             // A station is marked as one at all times, not only under the pointer.
             Rectangle {

@@ -1,15 +1,16 @@
 import QtQuick
 import Morvane
 
-// A card's square artwork. Under the pointer it grows by 2 % and the accent badge rises into its
-// corner; the badge is a mark only, clicks go to the card.
+// A card's square artwork. Under the pointer, or with the keyboard on its card, it grows by 2 % and
+// the accent badge rises into its corner; the badge is a mark only, clicks go to the card.
 Item {
     id: art
 
     property list<url> urls
     property real size: 164
     property string symbol: "play.fill"
-    readonly property bool hover: pointer.hovered
+    property bool focused: false
+    readonly property bool lit: pointer.hovered || focused
 
     width: size
     height: size
@@ -20,7 +21,7 @@ Item {
 
     Item {
         anchors.fill: parent
-        scale: art.hover ? 1.02 : 1
+        scale: art.lit ? 1.02 : 1
 
         Behavior on scale {
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
@@ -41,9 +42,9 @@ Item {
             height: 38
             radius: 19
             color: Theme.accent
-            opacity: art.hover ? 1 : 0
+            opacity: art.lit ? 1 : 0
             transform: Translate {
-                y: art.hover ? 0 : 6
+                y: art.lit ? 0 : 6
 
                 Behavior on y {
                     NumberAnimation { duration: 150; easing.type: Easing.OutQuad }

@@ -101,7 +101,7 @@ TrackMenu *CardListModel::menu(int row, QObject *owner)
 {
     if (row < 0 || row >= m_cards.size() || m_cards[row].kind != Card::Kind::Track)
         return nullptr;
-    return new TrackMenu(&m_state, m_cards[row].track, m_context, std::nullopt, owner);
+    return new TrackMenu(&m_state, m_cards[row].track, m_context, std::nullopt, -1, owner);
 }
 
 void CardListModel::followCurrent()

@@ -7,7 +7,7 @@ MenuBarPlayerModel::MenuBarPlayerModel(AppState &state, QObject *parent)
     , m_transport(new TransportModel(m_player, this))
     , m_seek(new SeekModel(m_player, this))
     , m_volume(new VolumeModel(m_player, this))
-    , m_upcoming(new UpcomingModel(m_player, rowLimit, this))
+    , m_upcoming(new UpcomingModel(m_player, rowLimit, UpcomingModel::Order::Fixed, this))
 {
     // Every change of the queue or the index reaches currentChanged; the rows alone would miss
     // songs added beyond the eighth.

@@ -1,7 +1,9 @@
 import QtQuick
 import Morvane
 
-// One of the next songs in the small player: picture, title and artist; a click plays it.
+// One of the next songs in the small player: picture, title and artist; a click plays it, and so do
+// Return and Space once Tab has brought the keyboard to it. A screen reader reads it as a button
+// named by its song.
 Item {
     id: row
 
@@ -12,10 +14,25 @@ Item {
 
     signal play(string uid)
 
+    function activate() {
+        play(uid)
+    }
+
+    objectName: "miniRow:" + title
     implicitHeight: 32
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.description: artist
+    Accessible.onPressAction: activate()
+    Keys.onPressed: event => event.accepted = KeyboardAccess.press(row, event.key, event.modifiers)
 
     TapHandler {
-        onTapped: row.play(row.uid)
+        onTapped: row.activate()
+    }
+
+    FocusRing {
+        shown: row.activeFocus
     }
 
     Row {

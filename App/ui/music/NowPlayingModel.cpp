@@ -9,7 +9,7 @@ NowPlayingModel::NowPlayingModel(AppState &state, QObject *parent)
     : CurrentTrackModel(state, parent)
     , m_transport(new TransportModel(m_player, this))
     , m_seek(new SeekModel(m_player, this))
-    , m_upcoming(new UpcomingModel(m_player, upcomingLimit, this))
+    , m_upcoming(new UpcomingModel(m_player, upcomingLimit, UpcomingModel::Order::Fixed, this))
 {
     connect(m_upcoming, &QAbstractItemModel::rowsInserted, this, &NowPlayingModel::upcomingChanged);
     connect(m_upcoming, &QAbstractItemModel::rowsRemoved, this, &NowPlayingModel::upcomingChanged);

@@ -232,6 +232,8 @@ Rectangle {
             }
 
             ListView {
+                id: upNextList
+
                 objectName: "upNextList"
                 width: parent.width
                 height: parent.height - 120
@@ -246,11 +248,21 @@ Rectangle {
                     policy: ScrollBar.AlwaysOn
                 }
                 delegate: QueueRow {
+                    id: upNextRow
+
                     width: ListView.view.width - 20
                     x: 6
                     onPlay: uid => view.model.upcoming.play(uid)
                     onRemove: uid => view.model.upcoming.remove(uid)
+                    onMenuRequested: uid => upNextMenu.show(uid, upNextRow.title, upNextRow)
                 }
+            }
+
+            QueueRowMenu {
+                id: upNextMenu
+
+                rows: view.model.upcoming
+                view: upNextList
             }
 
             Text {

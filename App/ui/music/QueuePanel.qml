@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Morvane
 
 // The queue at the right of the music window: the song playing, then "Next Up", whose rows are
-// dragged to reorder. A drag carries the row's uid; at the drop the row it lands before is looked
-// up in the list as it is then, so an advance or a refill during the drag moves the right item.
+// dragged to reorder, or moved by their menu. A drag carries the row's uid; at the drop the row it
+// lands before is looked up in the list as it is then, so an advance or a refill during the drag
+// moves the right item.
 Rectangle {
     id: panel
 
@@ -197,6 +198,7 @@ Rectangle {
             width: ListView.view.width
             onPlay: uid => panel.model.upcoming.play(uid)
             onRemove: uid => panel.model.upcoming.remove(uid)
+            onMenuRequested: uid => rowMenu.show(uid, queueRow.title, queueRow)
 
             DragHandler {
                 target: null
@@ -224,5 +226,12 @@ Rectangle {
             height: 2
             color: Theme.accent
         }
+    }
+
+    QueueRowMenu {
+        id: rowMenu
+
+        rows: panel.model.upcoming
+        view: list
     }
 }

@@ -6,7 +6,7 @@
 
 QueuePanelModel::QueuePanelModel(AppState &state, QObject *parent)
     : CurrentTrackModel(state, parent)
-    , m_upcoming(new UpcomingModel(m_player, -1, this))
+    , m_upcoming(new UpcomingModel(m_player, -1, UpcomingModel::Order::Reorderable, this))
 {
     connect(this, &CurrentTrackModel::currentChanged, this, &QueuePanelModel::queueChanged);
     connect(&m_player, &PlayerManager::fillingChanged, this, &QueuePanelModel::nonStopLabelChanged);

@@ -2,8 +2,9 @@ import QtQuick
 import Morvane
 
 // One queue entry: picture, title and artist, and the length, which turns into a remove button
-// under the pointer (never on the song playing). Its owner acts on a double click and on remove;
-// in a list the keyboard reaches the row as the list's current item, and Return or Space plays it.
+// under the pointer or the keyboard (never on the song playing). Its owner acts on a double click,
+// on remove and on the menu; in a list the keyboard reaches the row as the list's current item:
+// Return or Space plays it, Delete removes it, the Menu key opens its menu.
 Item {
     id: row
 
@@ -15,14 +16,22 @@ Item {
     property bool current: false
     readonly property bool hovered: hover.hovered
 
-    // A double click, and the remove button.
+    // A double click, the remove button, and the Menu key.
     signal play(string uid)
     signal remove(string uid)
+    signal menuRequested(string uid)
 
     function activate() {
         play(uid)
     }
+    function removeItem() {
+        remove(uid)
+    }
+    function openMenu() {
+        menuRequested(uid)
+    }
 
+    objectName: "queueRow:" + title
     implicitHeight: 44
     focus: ListView.isCurrentItem
     Accessible.role: Accessible.ListItem
@@ -113,13 +122,13 @@ Item {
             objectName: "removeButton"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.hovered && !row.current
+            visible: (row.hovered || row.activeFocus) && !row.current
             symbol: "xmark"
             focusPolicy: Qt.NoFocus
             help: qsTr("Remove")
             size: 12
             colour: Theme.dim
-            onClicked: row.remove(row.uid)
+            onClicked: row.removeItem()
         }
     }
 }

@@ -176,7 +176,7 @@ TrackMenu *TrackListModel::menu(int row, QObject *owner)
 {
     if (row < 0 || row >= m_tracks.size())
         return nullptr;
-    return new TrackMenu(m_state, m_tracks.at(row), m_tracks, m_playlistID, owner);
+    return new TrackMenu(m_state, m_tracks.at(row), m_tracks, m_playlistID, row, owner);
 }
 
 void TrackListModel::refreshDownloads()

@@ -3,9 +3,12 @@
 #include "coordinator/AppState.h"
 
 namespace {
-QVariantMap entry(const QString &key, const QString &text = {}, const QString &symbol = {})
+QVariantMap entry(const QString &key, const QString &text = {}, const QString &symbol = {}, bool enabled = true)
 {
-    return {{QStringLiteral("key"), key}, {QStringLiteral("text"), text}, {QStringLiteral("symbol"), symbol}};
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("symbol"), symbol},
+            {QStringLiteral("enabled"), enabled}};
 }
 
 QVariantMap divider()
@@ -17,12 +20,13 @@ const QString playlistPrefix = QStringLiteral("playlist:");
 } // namespace
 
 TrackMenu::TrackMenu(AppState *state, Track track, std::optional<QList<Track>> context, std::optional<QUuid> playlistID,
-                     QObject *parent)
+                     int row, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_track(std::move(track))
     , m_context(std::move(context))
     , m_playlistID(playlistID)
+    , m_row(row)
 {
     const bool liked = state->library().likes().contains(m_track.id);
     m_entries = {
@@ -36,7 +40,12 @@ TrackMenu::TrackMenu(AppState *state, Track track, std::optional<QList<Track>> c
         entry(QStringLiteral("download"), QStringLiteral("Download"), QStringLiteral("arrow.down.circle")),
     };
     if (m_playlistID) {
+        const qsizetype count = m_context ? m_context->size() : 0;
         m_entries.append(divider());
+        m_entries.append(entry(QStringLiteral("up"), QStringLiteral("Move Up"), QStringLiteral("arrow.up"),
+                               m_row > 0 && m_row < count));
+        m_entries.append(entry(QStringLiteral("down"), QStringLiteral("Move Down"), QStringLiteral("arrow.down"),
+                               m_row >= 0 && m_row < count - 1));
         m_entries.append(
             entry(QStringLiteral("remove"), QStringLiteral("Remove from Playlist"), QStringLiteral("minus.circle")));
     }
@@ -72,6 +81,8 @@ void TrackMenu::choose(const QString &key)
         m_state->download(m_track);
     } else if (key == QLatin1String("remove") && m_playlistID) {
         library.remove(m_track.id, *m_playlistID);
+    } else if (key == QLatin1String("up") || key == QLatin1String("down")) {
+        move(key == QLatin1String("up") ? -1 : 1);
     } else if (key == QLatin1String("newPlaylist")) {
         promptNewPlaylist();
     } else if (key.startsWith(playlistPrefix)) {
@@ -86,6 +97,19 @@ void TrackMenu::addToPlaylist(const QUuid &id, const QString &name)
 {
     m_state->library().add({m_track}, id);
     m_state->setToast(QStringLiteral("Added to ") + name);
+}
+
+void TrackMenu::move(int step)
+{
+    if (!m_playlistID)
+        return;
+    const std::optional<Playlist> playlist = m_state->library().playlist(*m_playlistID);
+    const int to = m_row + step;
+    if (!playlist || m_row < 0 || to < 0 || to >= playlist->tracks.size() ||
+        playlist->tracks.at(m_row).id != m_track.id)
+        return;
+    // The destination counts places before the song is taken out.
+    m_state->library().move(*m_playlistID, {m_row}, step < 0 ? to : to + 1);
 }
 
 void TrackMenu::promptNewPlaylist()

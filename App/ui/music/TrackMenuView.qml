@@ -15,6 +15,7 @@ Menu {
     margins: 8
 
     function build() {
+        title = controller.title
         for (const entry of controller.entries) {
             if (entry.key === "divider")
                 addItem(divider.createObject(menu.contentItem))
@@ -48,6 +49,7 @@ Menu {
             objectName: "entry:" + entry.key
             label: entry.text
             symbol: entry.symbol
+            enabled: entry.enabled
             destructive: entry.key === "remove"
             onTriggered: controller.choose(entry.key)
         }

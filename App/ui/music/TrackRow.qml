@@ -4,10 +4,11 @@ import Morvane
 
 // One song of a vertical song list: its place, cover, title and artist, the downloaded mark, the
 // heart, the length and the menu button. A double click plays the list from the song; a secondary
-// click opens the same menu as the ellipsis. The heart and the menu button come forward under the
-// pointer; the song playing is marked in the number column, or on the cover when there is none.
-// The keyboard reaches the row as a whole (its list moves with the arrows): Return or Space plays
-// as the double click does, the Menu key opens the menu at the ellipsis.
+// click opens the same menu as the ellipsis. The heart, the menu button and the play mark come
+// forward under the pointer and under the keyboard; the song playing is marked in the number
+// column, or on the cover when there is none. The keyboard reaches the row as a whole (its list
+// moves with the arrows, Home and End): Return or Space plays as the double click does, the Menu
+// key opens the menu at the ellipsis, whose entries hold what the heart does.
 Item {
     id: row
 
@@ -24,6 +25,8 @@ Item {
     required property TrackListModel list
     property bool showNumber: true
     readonly property bool hovered: hover.hovered
+    // Under the pointer or the keyboard.
+    readonly property bool lit: hovered || activeFocus
 
     // The menu of the song, to open at (x, y) of `at`.
     signal menuRequested(int index, Item at, real x, real y)
@@ -90,14 +93,14 @@ Item {
 
             Icon {
                 anchors.centerIn: parent
-                visible: !row.current && row.hovered
+                visible: !row.current && row.lit
                 name: "play.fill"
                 size: Theme.caption + 2
             }
 
             Text {
                 anchors.centerIn: parent
-                visible: !row.current && !row.hovered
+                visible: !row.current && !row.lit
                 text: row.number
                 textFormat: Text.PlainText
                 color: Theme.dim
@@ -174,7 +177,7 @@ Item {
             Accessible.name: row.liked ? qsTr("Unlike") : qsTr("Like")
             size: 14
             colour: row.liked ? Theme.accent : Theme.dim
-            opacity: row.hovered || row.liked ? 1 : 0
+            opacity: row.lit || row.liked ? 1 : 0
             onClicked: row.list.toggleLike(row.index)
         }
 
@@ -202,7 +205,7 @@ Item {
                 focusPolicy: Qt.NoFocus
                 Accessible.name: row.menuName
                 colour: Theme.dim
-                opacity: row.hovered ? 1 : 0.35
+                opacity: row.lit ? 1 : 0.35
                 onClicked: row.openMenu()
             }
         }

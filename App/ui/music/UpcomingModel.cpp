@@ -5,10 +5,11 @@
 
 #include <QUrl>
 
-UpcomingModel::UpcomingModel(PlayerManager &player, int limit, QObject *parent)
+UpcomingModel::UpcomingModel(PlayerManager &player, int limit, Order order, QObject *parent)
     : QAbstractListModel(parent)
     , m_player(player)
     , m_limit(limit)
+    , m_order(order)
 {
     QueueModel *queue = m_player.queueModel();
     connect(queue, &QAbstractItemModel::rowsInserted, this, &UpcomingModel::sync);
@@ -77,16 +78,56 @@ void UpcomingModel::remove(const QString &uid)
 
 void UpcomingModel::moveBefore(const QString &uid, const QString &beforeUid)
 {
-    if (!m_player.index())
-        return;
-    const int base = *m_player.index() + 1;
     const int from = positionOf(uid);
-    if (from < base)
+    if (from < base())
         return;
     int to = positionOf(beforeUid);
-    if (to < base)
+    if (to < base())
         to = int(m_player.queue().size());
     m_player.moveQueue({from}, to);
+}
+
+int UpcomingModel::base() const
+{
+    return m_player.index() ? *m_player.index() + 1 : int(m_player.queue().size());
+}
+
+bool UpcomingModel::canMove(int position, int step) const
+{
+    return m_order == Order::Reorderable && position >= base() && position + step >= base() &&
+           position + step < m_player.queue().size();
+}
+
+QVariantList UpcomingModel::menu(const QString &uid) const
+{
+    const int position = positionOf(uid);
+    if (position < base())
+        return {};
+    const auto entry = [](const QString &key, const QString &text, const QString &symbol, bool enabled) {
+        return QVariantMap{{QStringLiteral("key"), key},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("symbol"), symbol},
+                           {QStringLiteral("enabled"), enabled}};
+    };
+    QVariantList entries{entry(QStringLiteral("remove"), QStringLiteral("Remove"), QStringLiteral("xmark"), true)};
+    if (m_order == Order::Reorderable) {
+        entries.append(
+            entry(QStringLiteral("up"), QStringLiteral("Move Up"), QStringLiteral("arrow.up"), canMove(position, -1)));
+        entries.append(entry(QStringLiteral("down"), QStringLiteral("Move Down"), QStringLiteral("arrow.down"),
+                             canMove(position, 1)));
+    }
+    return entries;
+}
+
+void UpcomingModel::choose(const QString &uid, const QString &key)
+{
+    const int position = positionOf(uid);
+    if (key == QLatin1String("remove"))
+        remove(uid);
+    else if (key == QLatin1String("up") && canMove(position, -1))
+        m_player.moveQueue({position}, position - 1);
+    else if (key == QLatin1String("down") && canMove(position, 1))
+        m_player.moveQueue({position}, position + 2);
 }
 
 QString UpcomingModel::uidText(const QUuid &uid)

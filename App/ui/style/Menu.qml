@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Morvane
 
-// A menu: its items on a raised surface, no wider than 320 px so long names elide.
+// A menu: its items on a raised surface, no wider than 320 px so long names elide. Opened by a key it
+// starts on its first entry; Up and Down go round its ends; a screen reader reads it by its title.
 T.Menu {
     id: control
 
@@ -26,12 +27,22 @@ T.Menu {
 
     delegate: MenuItem {}
 
+    onAboutToShow: KeyboardAccess.menuOpening(control)
+
+    Binding {
+        target: control.contentItem.parent.Accessible
+        property: "name"
+        value: KeyboardAccess.plainText(control.title)
+    }
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: control.contentModel
         interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding > Window.window.height : false
         clip: true
         currentIndex: control.currentIndex
+        // The entry with the keyboard passes the arrows on to here.
+        Keys.onPressed: event => event.accepted = KeyboardAccess.stepRound(control, event.key)
 
         T.ScrollBar.vertical: ScrollBar {}
     }

@@ -193,13 +193,14 @@ private Q_SLOTS:
     }
 
     // The wheel over a shelf scrolls the page; with Shift it scrolls the shelf sideways, to its end
-    // and no further.
+    // and no further; so does End, with the keyboard on a card.
     void shelfWheel_data()
     {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("sideways");
         QTest::newRow("wheel") << Qt::KeyboardModifiers() << false;
         QTest::newRow("shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("End") << Qt::KeyboardModifiers() << true;
     }
     void shelfWheel()
     {
@@ -222,6 +223,14 @@ private Q_SLOTS:
                 QCoreApplication::sendEvent(screen.window, &event);
             }
         };
+        if (QByteArray(QTest::currentDataTag()) == "End") {
+            screen.item(QStringLiteral("card:") + PlayerRig::track(0).id)->forceActiveFocus();
+            QTest::keyClick(screen.window, Qt::Key_End);
+            const QQuickItem *last = screen.window->activeFocusItem();
+            QCOMPARE(last->objectName(), QStringLiteral("card:") + PlayerRig::track(11).id);
+            QVERIFY(MusicShellScreen::sceneRect(shelf).contains(MusicShellScreen::sceneRect(last)));
+            return;
+        }
         wheel(1);
         QTRY_VERIFY(sideways ? shelf->property("contentX").toDouble() > 0 : page->property("contentY").toDouble() > 0);
         QCOMPARE(page->property("contentY").toDouble() > 0, !sideways);
@@ -235,7 +244,8 @@ private Q_SLOTS:
         }
     }
 
-    // A right click on a song card opens the song's menu, whose Play plays the shelf from it.
+    // A right click on a song card opens the song's menu, whose Play plays the shelf from it; the
+    // Menu key opens it on Play.
     void songCardMenu()
     {
         MusicShellScreen screen;
@@ -264,6 +274,10 @@ private Q_SLOTS:
         QCOMPARE(state.player().queue().size(), 3);
         QCOMPARE(state.route(), (Route{Kind::Explore, {}}));
         QTRY_VERIFY(!screen.item(QStringLiteral("entry:play")));
+        screen.item(name)->forceActiveFocus();
+        QTest::keyClick(screen.window, Qt::Key_Menu);
+        QTRY_VERIFY(screen.item(QStringLiteral("entry:play")) &&
+                    screen.item(QStringLiteral("entry:play"))->hasActiveFocus());
     }
 
     void retry()

@@ -74,7 +74,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("submenu");
         const QStringList unliked{QStringLiteral("Add to Liked Songs"), QStringLiteral("Download")};
         const QStringList liked{QStringLiteral("Remove from Liked Songs"), QStringLiteral("Download")};
-        const QStringList removal{QStringLiteral("—"), QStringLiteral("Remove from Playlist")};
+        const QStringList removal{QStringLiteral("—"), QStringLiteral("Move Up"), QStringLiteral("Move Down"),
+                                  QStringLiteral("Remove from Playlist")};
         const QStringList none{QStringLiteral("New Playlist…")};
         const QStringList two{QStringLiteral("R&B"), QStringLiteral("Evening"), QStringLiteral("—"),
                               QStringLiteral("New Playlist…")};
@@ -142,6 +143,17 @@ private Q_SLOTS:
 
         menu.choose(QStringLiteral("remove"));
         QCOMPARE(library.playlist(rnb)->tracks.count(b), 0);
+    }
+
+    // Move Up and Move Down move the song in its playlist, and do nothing once it stands elsewhere.
+    void moves()
+    {
+        MusicShellRig rig;
+        LibraryStore &library = rig.state->library();
+        const QUuid id = library.createPlaylist(QStringLiteral("Mix"), {a, b}).id;
+        TrackMenu(rig.state.get(), a, QList<Track>{a, b}, id, 0).choose(QStringLiteral("down"));
+        TrackMenu(rig.state.get(), a, QList<Track>{a, b}, id, 0).choose(QStringLiteral("up"));
+        QCOMPARE(library.playlist(id)->tracks, (QList<Track>{b, a}));
     }
 
     // An empty name makes "New Playlist"; the prompt still works after the menu is gone.
