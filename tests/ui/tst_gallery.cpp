@@ -175,6 +175,21 @@ QList<Face> faces()
             state.setRoute({Kind::Search, {}});
         };
     };
+    // At its top, or scrolled down to its buttons as the first picture shows it: with the queue panel.
+    const auto diagnostics = [](bool end) {
+        return [end](MusicShellScreen &screen) {
+            screen.rig.state->setRoute({Kind::Settings, {}});
+            screen.click(screen.item(QStringLiteral("segment1")));
+            QTRY_VERIFY(!screen.diagnostics.results().isEmpty());
+            screen.rig.state->setShowQueue(true);
+            QTRY_COMPARE(screen.item(QStringLiteral("queueArea"))->width(), 321.0);
+            screen.window->grabWindow(); // lays the results out
+            const auto *page = screen.item(QStringLiteral("settingsContent"))->property("item").value<QQuickItem *>();
+            auto *view = page->property("contentItem").value<QQuickItem *>();
+            if (end)
+                view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+        };
+    };
     return {
         {"home", 28, route(Kind::Home)},
         {"explore", 28, route(Kind::Explore)},
@@ -210,19 +225,15 @@ QList<Face> faces()
          }},
         {"downloads-active", 28, downloads(SidebarItem::Queue)},
         {"downloads-finished", 28, downloads(SidebarItem::History)},
-        {"downloads-from-link-best", 20, fromLink(Preset::Best)},
-        {"downloads-from-link-advanced", 20, fromLink(Preset::Custom)},
+        {"downloads-from-link-best", 28, fromLink(Preset::Best)},
+        {"downloads-from-link-advanced", 28, fromLink(Preset::Custom)},
         {"settings-music", 0, settingsTab(0)},
         {"settings-general", 0, settingsTab(1)},
         {"settings-formats", 0, settingsTab(2)},
         {"settings-network", 0, settingsTab(3)},
         {"settings-tools", 0, settingsTab(4)},
-        {"settings-diagnostics", 28,
-         [](MusicShellScreen &screen) {
-             screen.rig.state->setRoute({Kind::Settings, {}});
-             screen.click(screen.item(QStringLiteral("segment1")));
-             QTRY_VERIFY(!screen.diagnostics.results().isEmpty());
-         }},
+        {"settings-diagnostics", 28, diagnostics(false)},
+        {"settings-diagnostics-end", 28, diagnostics(true)},
     };
 }
 

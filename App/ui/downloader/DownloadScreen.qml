@@ -37,8 +37,9 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            // In line with the page's title, as the other segments' content is.
+            Layout.leftMargin: Theme.pageInset
+            Layout.rightMargin: Theme.pageInset
             Layout.topMargin: 20
             Layout.bottomMargin: 14
             spacing: 10
@@ -181,6 +182,8 @@ Item {
                     visible: screen.model.stateKind === "failed"
                     Layout.fillWidth: true
                     Layout.margins: 20
+                    Layout.leftMargin: Theme.pageInset
+                    Layout.rightMargin: Theme.pageInset
                     implicitHeight: failureRow.implicitHeight + 24
                     radius: 10
                     color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.1)
@@ -223,6 +226,8 @@ Item {
 
                     Layout.fillWidth: true
                     Layout.margins: 20
+                    Layout.leftMargin: Theme.pageInset
+                    Layout.rightMargin: Theme.pageInset
                     onWantedChanged: load()
                     Component.onCompleted: load()
                 }

@@ -80,7 +80,8 @@ struct Walk
     QRectF area;
     qreal margin;
     QStringList faults;
-    QList<const QQuickItem *> controls;
+    // Each control checked, with the part of it its clipping parents leave in sight.
+    QList<std::pair<const QQuickItem *, QRectF>> controls;
 
     void check(const QQuickItem *item, const QRectF &clip, bool scrolls)
     {
@@ -107,19 +108,20 @@ struct Walk
             fault("wraps inside a word");
     }
 
-    // Two controls may share room only where one holds the other, as a button its label.
+    // Two controls in sight may share room only where one holds the other, as a button its label.
     void checkOverlaps()
     {
         for (qsizetype first = 0; first < controls.size(); ++first) {
-            const QRectF one = sceneRect(controls[first]);
+            const auto &[one, oneShown] = controls[first];
             for (qsizetype second = first + 1; second < controls.size(); ++second) {
-                const QRectF other = sceneRect(controls[second]);
-                const QRectF shared = one.intersected(other);
-                if (shared.width() > 1 && shared.height() > 1 &&
-                    !one.adjusted(-slack, -slack, slack, slack).contains(other) &&
-                    !other.adjusted(-slack, -slack, slack, slack).contains(one))
-                    faults.append(QStringLiteral("overlaps: ") + describe(controls[first]) + QStringLiteral(" and ") +
-                                  describe(controls[second]));
+                const auto &[other, otherShown] = controls[second];
+                const QRectF shared = oneShown.intersected(otherShown);
+                const QRectF oneRect = sceneRect(one).adjusted(-slack, -slack, slack, slack);
+                const QRectF otherRect = sceneRect(other).adjusted(-slack, -slack, slack, slack);
+                if (shared.width() > 1 && shared.height() > 1 && !oneRect.contains(sceneRect(other)) &&
+                    !otherRect.contains(sceneRect(one)))
+                    faults.append(QStringLiteral("overlaps: ") + describe(one) + QStringLiteral(" and ") +
+                                  describe(other));
             }
         }
     }
@@ -130,7 +132,8 @@ struct Walk
             return;
         if (isControl(item) && item->width() > 0 && item->height() > 0) {
             check(item, clip, scrolls);
-            controls.append(item);
+            if (const QRectF shown = sceneRect(item).intersected(clip); !shown.isEmpty())
+                controls.append({item, shown});
         }
         if (scrollsSideways(item))
             return;
