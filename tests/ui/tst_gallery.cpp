@@ -2,6 +2,7 @@
 #include "FakeYtDlp.h"
 #include "GalleryPage.h"
 #include "MusicShellScreen.h"
+#include "PageFit.h"
 #include "PlayerRig.h"
 #include "QmlHarness.h"
 #include "QueueScreen.h"
@@ -18,6 +19,8 @@
 #include "engine/DownloadManager.h"
 #include "engine/DownloadTask.h"
 #include "engine/HistoryStore.h"
+#include "music/YTMusic.h"
+#include "search/SearchManager.h"
 #include "tools/DependencyManager.h"
 #include "ui/downloader/DiagnosticsViewModel.h"
 #include "ui/downloader/DownloadScreenModel.h"
@@ -113,6 +116,126 @@ protected:
         return false;
     }
 };
+
+// Every page and face of the music window: its name, how far in from the content area's sides its
+// controls keep, and how the shell is brought to it.
+struct Face
+{
+    const char *name;
+    qreal margin;
+    std::function<void(MusicShellScreen &)> show;
+};
+QList<Face> faces()
+{
+    using Kind = Route::Kind;
+    const auto route = [](Kind kind) {
+        return [kind](MusicShellScreen &screen) { screen.rig.state->setRoute({kind, {}}); };
+    };
+    const auto downloads = [](SidebarItem segment) {
+        return [segment](MusicShellScreen &screen) {
+            AppState &state = *screen.rig.state;
+            for (const char *title : {"Morning run", "Lecture on the history of long titles in lists"})
+                screen.rig.addDownload(QString::fromLatin1(title));
+            recordHistory(state.history(), screen.rig.env.root() + QStringLiteral("/Downloads"));
+            state.setSelection(segment);
+            state.setRoute({Kind::Downloads, {}});
+        };
+    };
+    const auto fromLink = [](Preset preset) {
+        return [preset](MusicShellScreen &screen) {
+            AppState &state = *screen.rig.state;
+            TestToolMirror mirror(screen.rig.env.root());
+            mirror.installFakes(screen.rig.env, QStringLiteral("2023.03.04"));
+            QCoro::waitFor(state.retrySetup());
+            QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
+            QVERIFY(video.open(QIODevice::ReadOnly));
+            FakeYtDlp(screen.rig.env).answer(video.readAll());
+            state.setUrlText(QStringLiteral("https://media.example/watch"));
+            state.fetch();
+            QTRY_COMPARE_WITH_TIMEOUT(state.fetchState().kind, FetchState::Kind::Loaded, 30000);
+            state.setPreset(preset);
+            state.setSelection(SidebarItem::Download);
+            state.setRoute({Kind::Downloads, {}});
+        };
+    };
+    const auto settingsTab = [](int tab) {
+        return [tab](MusicShellScreen &screen) {
+            screen.rig.state->setRoute({Kind::Settings, {}});
+            screen.item(QStringLiteral("settingsTabs"))->setProperty("currentIndex", tab);
+        };
+    };
+    const auto search = [](const QString &text) {
+        return [text](MusicShellScreen &screen) {
+            AppState &state = *screen.rig.state;
+            screen.rig.catalog->listings[QStringLiteral("search ") + text] = {PlayerRig::tracks(10)};
+            screen.rig.catalog->expansions[text] =
+                YTMusic::Expansion{QStringLiteral("Late night radio sessions, recorded live"), PlayerRig::tracks(12)};
+            state.search().submit(text, &state.player());
+            QTRY_COMPARE(state.search().phase(), SearchManager::SearchPhase::Done);
+            state.setRoute({Kind::Search, {}});
+        };
+    };
+    // At its top, or scrolled down to its buttons as the first picture shows it: with the queue panel.
+    const auto diagnostics = [](bool end) {
+        return [end](MusicShellScreen &screen) {
+            screen.rig.state->setRoute({Kind::Settings, {}});
+            screen.click(screen.item(QStringLiteral("segment1")));
+            QTRY_VERIFY(!screen.diagnostics.results().isEmpty());
+            screen.rig.state->setShowQueue(true);
+            QTRY_COMPARE(screen.item(QStringLiteral("queueArea"))->width(), 321.0);
+            screen.window->grabWindow(); // lays the results out
+            const auto *page = screen.item(QStringLiteral("settingsContent"))->property("item").value<QQuickItem *>();
+            auto *view = page->property("contentItem").value<QQuickItem *>();
+            if (end)
+                view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+        };
+    };
+    return {
+        {"home", 28, route(Kind::Home)},
+        {"explore", 28, route(Kind::Explore)},
+        {"playlists", 28, route(Kind::Playlists)},
+        {"playlist", 28,
+         [](MusicShellScreen &screen) {
+             screen.rig.state->library().add(PlayerRig::tracks(6), MusicShellRig::playlistID(1));
+             screen.rig.state->setRoute(Route::playlist(MusicShellRig::playlistID(1)));
+         }},
+        {"liked", 28,
+         [](MusicShellScreen &screen) {
+             for (const Track &track : PlayerRig::tracks(6))
+                 screen.rig.state->library().toggleLike(track);
+             screen.rig.state->setRoute({Kind::Liked, {}});
+         }},
+        {"recent", 28,
+         [](MusicShellScreen &screen) {
+             LibraryStore &library = screen.rig.state->library();
+             for (const Track &track : PlayerRig::tracks(6)) {
+                 library.registerTracks({track});
+                 library.record({track.id, QDateTime::currentDateTimeUtc(), 200, 200, true, false});
+             }
+             screen.rig.state->setRoute({Kind::Recent, {}});
+         }},
+        {"downloaded", 28, route(Kind::LibraryDownloads)},
+        {"search-songs", 18, search(QStringLiteral("evening jazz"))},
+        {"search-playlist-link", 18, search(QStringLiteral("https://www.youtube.com/playlist?list=PLlate"))},
+        {"now-playing", 0,
+         [](MusicShellScreen &screen) {
+             screen.rig.state->player().play(PlayerRig::track(1));
+             screen.rig.state->setShowNowPlaying(true);
+             QTRY_COMPARE(screen.item(QStringLiteral("nowPlayingSlot"))->y(), 0.0);
+         }},
+        {"downloads-active", 28, downloads(SidebarItem::Queue)},
+        {"downloads-finished", 28, downloads(SidebarItem::History)},
+        {"downloads-from-link-best", 28, fromLink(Preset::Best)},
+        {"downloads-from-link-advanced", 28, fromLink(Preset::Custom)},
+        {"settings-music", 0, settingsTab(0)},
+        {"settings-general", 0, settingsTab(1)},
+        {"settings-formats", 0, settingsTab(2)},
+        {"settings-network", 0, settingsTab(3)},
+        {"settings-tools", 0, settingsTab(4)},
+        {"settings-diagnostics", 28, diagnostics(false)},
+        {"settings-diagnostics-end", 28, diagnostics(true)},
+    };
+}
 
 } // namespace
 
@@ -558,61 +681,60 @@ private Q_SLOTS:
         record(screen.window, QStringLiteral("music-shell-wide"));
     }
 
-    // In the smallest window, with and without the queue panel, a page's title and its buttons lie apart
-    // inside the content area, and no control of the downloader's form passes its edges.
+    // Every page and face in the smallest window, a taller one and the default one, with and without
+    // the queue panel: each control and text whole, inside the content area and in from its sides, a
+    // page's title and buttons apart, and the sidebar's scroll bar showing while its five playlists
+    // push entries out of sight. Pictures of each in the smallest window with the panel open.
     void narrowPages_data()
     {
-        QTest::addColumn<Route::Kind>("kind");
-        QTest::newRow("home") << Route::Kind::Home;
-        QTest::newRow("playlists") << Route::Kind::Playlists;
-        QTest::newRow("downloads-from-link") << Route::Kind::Downloads;
+        QTest::addColumn<int>("face");
+        const QList<Face> all = faces();
+        for (int index = 0; index < all.size(); ++index)
+            QTest::newRow(all[index].name) << index;
     }
     void narrowPages()
     {
-        QFETCH(Route::Kind, kind);
+        QFETCH(int, face);
+        const Face page = faces().at(face);
         MusicShellScreen screen;
         QVERIFY(screen.window);
         AppState &state = *screen.rig.state;
-        if (kind == Route::Kind::Downloads) {
-            TestToolMirror mirror(screen.rig.env.root());
-            mirror.installFakes(screen.rig.env, QStringLiteral("2023.03.04"));
-            QCoro::waitFor(state.retrySetup());
-            QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
-            QVERIFY(video.open(QIODevice::ReadOnly));
-            FakeYtDlp(screen.rig.env).answer(video.readAll());
-            state.setUrlText(QStringLiteral("https://media.example/watch"));
-            state.fetch();
-            QTRY_COMPARE_WITH_TIMEOUT(state.fetchState().kind, FetchState::Kind::Loaded, 30000);
-            state.setPreset(Preset::Custom);
-            state.setSelection(SidebarItem::Download);
-        }
-        state.setRoute({kind, {}});
+        for (const char *name : {"Sunday Morning", "Songs for a very long drive through the night"})
+            state.library().createPlaylist(QString::fromLatin1(name), {});
         screen.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
-        screen.window->resize(1020, 660);
-        for (const bool queueShown : {true, false}) {
-            state.setShowQueue(queueShown);
-            QTRY_COMPARE(screen.item(QStringLiteral("queueArea"))->width(), queueShown ? 321.0 : 0.0);
-            screen.window->grabWindow(); // lays out what the resize moved
-            if (queueShown)
-                record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(QTest::currentDataTag()));
-            const QRectF area = MusicShellScreen::sceneRect(screen.item(QStringLiteral("contentArea")));
-            QQuickItem *actions = screen.item(QStringLiteral("pageActions"));
-            const QRectF title =
-                MusicShellScreen::sceneRect(actions->parentItem()->property("heading").value<QQuickItem *>());
-            const QRectF buttons = MusicShellScreen::sceneRect(actions);
-            QVERIFY(!title.intersects(buttons) && area.contains(title) && area.contains(buttons));
-            std::function<void(const QQuickItem *)> walk = [&](const QQuickItem *item) {
-                const QRectF rect = MusicShellScreen::sceneRect(item);
-                QVERIFY2(!item->inherits("QQuickControl") ||
-                             (rect.left() >= area.left() && rect.right() <= area.right() + 0.5),
-                         qPrintable(item->objectName()));
-                for (const QQuickItem *child : item->childItems())
-                    if (child->isVisible())
-                        walk(child);
-            };
-            if (const QQuickItem *form = screen.item(QStringLiteral("downloaderTab")); form && form->isVisible())
-                walk(form);
+        page.show(screen);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QSize size : {QSize(1020, 660), QSize(1020, 1000), QSize(1280, 800)}) {
+            screen.window->resize(size);
+            for (const bool queueShown : {true, false}) {
+                state.setShowQueue(queueShown);
+                QTRY_COMPARE(screen.item(QStringLiteral("queueArea"))->width(), queueShown ? 321.0 : 0.0);
+                screen.window->grabWindow(); // lays out what the resize moved
+                const QString where = QStringLiteral("%1×%2%3")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(queueShown ? QStringLiteral(" with the queue") : QString());
+                if (size == QSize(1020, 660) && queueShown)
+                    record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(page.name));
+                const QRectF area = MusicShellScreen::sceneRect(screen.item(QStringLiteral("contentArea")));
+                const QStringList faults =
+                    PageFit::faults(screen.item(QStringLiteral("contentArea")), area, page.margin);
+                QVERIFY2(faults.isEmpty(), qPrintable(where + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+                if (QQuickItem *actions = screen.item(QStringLiteral("pageActions")); actions && actions->isVisible()) {
+                    const auto *title = actions->parentItem()->property("heading").value<QQuickItem *>();
+                    QVERIFY2(!MusicShellScreen::sceneRect(title).intersects(MusicShellScreen::sceneRect(actions)),
+                             qPrintable(where));
+                }
+                const QQuickItem *sidebar = screen.item(QStringLiteral("sidebarList"));
+                const bool overflows = sidebar->property("contentHeight").toReal() > sidebar->height();
+                const QQuickItem *handle =
+                    QmlHarness::findItem(screen.item(QStringLiteral("sidebar")), QStringLiteral("scrollHandle"));
+                QVERIFY(handle);
+                QCOMPARE(handle->isVisible(), overflows);
+                QVERIFY(overflows || size.height() > 660);
+            }
         }
     }
 

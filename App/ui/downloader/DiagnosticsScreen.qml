@@ -21,28 +21,37 @@ ScrollView {
 
         DiagnosticsGroup {
             title: "System"
-            Repeater {
-                model: screen.model.systemRows
-                delegate: RowLayout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Text {
-                        Layout.preferredWidth: 110
+            // Labels down the first column, values down the second: the labels' column is as wide
+            // as the longest of them (at least 110), so a distribution's name stays on one line.
+            GridLayout {
+                Layout.fillWidth: true
+                flow: GridLayout.TopToBottom
+                rows: screen.model.systemRows.length
+                columnSpacing: 8
+                rowSpacing: 6
+                Repeater {
+                    model: screen.model.systemRows
+                    delegate: Text {
+                        required property var modelData
+                        objectName: "systemLabel"
+                        Layout.minimumWidth: 110
                         Layout.alignment: Qt.AlignTop
-                        wrapMode: Text.Wrap
-                        text: parent.modelData.label
+                        text: modelData.label
                         textFormat: Text.PlainText
                         color: Theme.text
                         font.pixelSize: Theme.body
                         font.weight: Font.Medium
                     }
-                    TextEdit {
+                }
+                Repeater {
+                    model: screen.model.systemRows
+                    delegate: TextEdit {
+                        required property var modelData
                         Layout.fillWidth: true
                         readOnly: true
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
-                        text: parent.modelData.value
+                        text: modelData.value
                         color: Theme.dim
                         font.pixelSize: Theme.body
                     }
@@ -127,10 +136,11 @@ ScrollView {
             }
         }
 
-        RowLayout {
+        ButtonRow {
+            objectName: "diagnosticsActions"
+            Layout.fillWidth: true
             Layout.leftMargin: Theme.pageInset
             Layout.rightMargin: Theme.pageInset
-            spacing: 8
 
             SymbolButton {
                 objectName: "runDiagnostics"
@@ -160,13 +170,10 @@ ScrollView {
                 onClicked: screen.model.revealAppLog()
             }
             BusyIndicator {
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
+                width: 22
+                height: 22
                 visible: screen.model.spinning
                 running: visible
-            }
-            Item {
-                Layout.fillWidth: true
             }
         }
 

@@ -18,8 +18,13 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 16
 
+        // Narrower where the form is narrow, so the picture and the details beside it share the
+        // width instead of running past the form's edge (the layout shrinks only what fills).
         Rectangle {
+            Layout.fillWidth: true
             Layout.preferredWidth: 240
+            Layout.maximumWidth: 240
+            Layout.minimumWidth: 160
             Layout.preferredHeight: 135
             Layout.alignment: Qt.AlignTop
             radius: 10

@@ -38,8 +38,9 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            // In line with the page's title, as the other segments' content is.
+            Layout.leftMargin: Theme.pageInset
+            Layout.rightMargin: Theme.pageInset
             Layout.topMargin: 20
             Layout.bottomMargin: 14
             spacing: 10
@@ -182,6 +183,8 @@ Item {
                     visible: screen.model.stateKind === "failed"
                     Layout.fillWidth: true
                     Layout.margins: 20
+                    Layout.leftMargin: Theme.pageInset
+                    Layout.rightMargin: Theme.pageInset
                     implicitHeight: failureRow.implicitHeight + 24
                     radius: 10
                     color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.1)
@@ -224,6 +227,8 @@ Item {
 
                     Layout.fillWidth: true
                     Layout.margins: 20
+                    Layout.leftMargin: Theme.pageInset
+                    Layout.rightMargin: Theme.pageInset
                     // Added to the queue, the form goes, and the keyboard back to what fetched it.
                     onLoaded: KeyboardAccess.showPage(item)
                     onWantedChanged: load()

@@ -123,9 +123,12 @@ Rectangle {
                 font.weight: Font.Medium
                 elide: Text.ElideRight
             }
-            Row {
+            // Where the row is narrow the date gives way, so the size stays clear of the buttons.
+            RowLayout {
+                width: parent.width
                 spacing: 8
                 Row {
+                    Layout.minimumWidth: implicitWidth
                     spacing: 3
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -141,12 +144,16 @@ Rectangle {
                     }
                 }
                 Text {
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
                     text: row.dateText
                     textFormat: Text.PlainText
                     color: Theme.dim
                     font.pixelSize: Theme.caption
+                    elide: Text.ElideRight
                 }
                 Text {
+                    Layout.minimumWidth: implicitWidth
                     visible: row.sizeText !== ""
                     text: row.sizeText
                     textFormat: Text.PlainText

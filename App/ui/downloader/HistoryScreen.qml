@@ -31,9 +31,12 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        // In line with the page's title, as the queue's rows are.
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 10
+            Layout.leftMargin: Theme.pageInset
+            Layout.rightMargin: Theme.pageInset
             spacing: 6
 
             TextField {
@@ -73,12 +76,12 @@ Item {
                 clip: true
                 reuseItems: true
                 spacing: 2
-                leftMargin: 10
-                rightMargin: 10
+                leftMargin: Theme.pageInset
+                rightMargin: Theme.pageInset
                 model: screen.model.items
                 ScrollBar.vertical: ScrollBar {}
                 delegate: HistoryRow {
-                    width: ListView.view.width - 20
+                    width: ListView.view.width - 2 * Theme.pageInset
                     onClicked: (id, modifiers) => screen.model.click(id, (modifiers & Qt.ControlModifier) !== 0,
                                                                      (modifiers & Qt.ShiftModifier) !== 0)
                     onMenuRequested: (id, scenePosition) => {

@@ -2,8 +2,9 @@ import QtQuick
 import Morvane
 
 // A page's large title with the page's buttons at the trailing edge, their middles level. Where the
-// two do not fit side by side the buttons move under the title, at the leading edge, and a title
-// too long for the width alone wraps: the buttons never run over the title.
+// two do not fit side by side the buttons move under the title, at the leading edge, and wrap onto
+// further lines when even the whole width is too small for them; a title too long for the width
+// alone wraps: the buttons never run over the title nor out of the page.
 Item {
     id: header
 
@@ -22,7 +23,7 @@ Item {
     property Flickable view
     property bool viewAtTop: true
     readonly property real available: width - 2 * inset
-    readonly property bool stacked: heading.implicitWidth + titleTrail + 16 + actionRow.implicitWidth > available
+    readonly property bool stacked: heading.implicitWidth + titleTrail + 16 + actionRow.naturalWidth > available
     // The height of the line the title and the buttons share, side by side.
     readonly property real lineHeight: Math.max(heading.height, actionRow.height)
 
@@ -53,11 +54,11 @@ Item {
         font.bold: true
     }
 
-    Row {
+    ButtonRow {
         id: actionRow
         objectName: "pageActions"
+        width: Math.min(naturalWidth, header.available)
         x: header.stacked ? header.inset : header.width - header.inset - width
         y: header.topPadding + (header.stacked ? heading.height + 12 : (header.lineHeight - height) / 2)
-        spacing: 8
     }
 }

@@ -39,8 +39,10 @@ Column {
         }
     }
 
-    Row {
+    ButtonRow {
+        objectName: "resultActions"
         x: Theme.pageInset
+        width: parent.width - 2 * Theme.pageInset
         spacing: 10
 
         PillButton {

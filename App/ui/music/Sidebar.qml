@@ -27,7 +27,16 @@ Rectangle {
         model: sidebar.model
         activeFocusOnTab: true
         keyNavigationEnabled: false
-        ScrollBar.vertical: ScrollBar {}
+        // Shown whenever the entries overflow, in the sidebar's own right margin, so a window too
+        // short for them tells that more lie below.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "sidebarScrollBar"
+            parent: sidebar
+            x: sidebar.width - width
+            y: list.y + list.topMargin
+            height: list.height - list.topMargin - list.bottomMargin
+            policy: ScrollBar.AlwaysOn
+        }
 
         onActiveFocusChanged: if (activeFocus) currentIndex = sidebar.model.selectedRow()
         Keys.onUpPressed: currentIndex = sidebar.model.step(currentIndex, -1)

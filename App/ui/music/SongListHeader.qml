@@ -76,12 +76,14 @@ Column {
         }
     }
 
-    Row {
+    ButtonRow {
+        objectName: "listActions"
+        width: header.width - 2 * Theme.pageInset
         spacing: 10
 
         PillButton {
+            id: play
             objectName: "play"
-            anchors.verticalCenter: parent.verticalCenter
             enabled: !header.model.empty
             title: qsTr("Play")
             symbol: "play.fill"
@@ -91,7 +93,6 @@ Column {
 
         PillButton {
             objectName: "shuffle"
-            anchors.verticalCenter: parent.verticalCenter
             enabled: !header.model.empty
             title: qsTr("Shuffle")
             symbol: "shuffle"
@@ -100,17 +101,23 @@ Column {
 
         PillButton {
             objectName: "download"
-            anchors.verticalCenter: parent.verticalCenter
             enabled: !header.model.empty
             title: qsTr("Download")
             symbol: "arrow.down.circle"
             onClicked: header.model.download()
         }
 
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            Component.onCompleted: if (header.extraFile !== "")
-                setSource(header.extraFile, header.extraProperties)
+        // The screen's own buttons, level with the pills' middles.
+        Item {
+            width: extra.width
+            height: Math.max(extra.height, play.height)
+
+            Loader {
+                id: extra
+                anchors.verticalCenter: parent.verticalCenter
+                Component.onCompleted: if (header.extraFile !== "")
+                    setSource(header.extraFile, header.extraProperties)
+            }
         }
     }
 

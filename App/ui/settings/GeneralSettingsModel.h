@@ -34,8 +34,11 @@ private:
     const QString m_folderLabel = tr("Download folder");
     const QString m_chooseText = tr("Choose\u2026");
     const QString m_templateLabel = tr("Filename template");
+    // A word joiner after each "%": the line-breaking rules allow a break between "%" and "(", which
+    // would leave "(ext)s" alone on the next line. The help wraps only between the variables.
     const QString m_variablesText = tr("Variables: %(title)s  %(uploader)s  %(upload_date)s  %(id)s  "
-                                       "%(playlist_index)s  %(resolution)s  %(ext)s");
+                                       "%(playlist_index)s  %(resolution)s  %(ext)s")
+                                        .replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
     const QString m_resetText = tr("Reset to default");
     const QString m_numberingText = tr("Number playlist items (001 - \u2026)");
     const QString m_notificationsText = tr("Show notifications when downloads finish");

@@ -43,10 +43,9 @@ SettingsForm {
             key: "remoteEJS"
             fallback: true
         }
-        RowLayout {
+        ButtonRow {
             objectName: "toolActions"
             Layout.fillWidth: true
-            spacing: 8
             enabled: !tab.model.busy
 
             Button {

@@ -46,6 +46,7 @@ T.Switch {
         font: control.font
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        // A setting says what it does in a sentence: too long for the row, it goes on to a next line.
+        wrapMode: Text.Wrap
     }
 }
