@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +12,25 @@
 
 namespace {
 
-constexpr char namePattern[] = "morvane-*";
+// Exactly what mkdtemp makes of "morvane-XXXXXX": other folders of ours in the temporary folder
+// (a test's home, say) share the prefix and must never be taken for a gate folder.
+bool isGateFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^morvane-[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Ours held named pipes only; a folder with anything else in it is someone else's.
+bool holdsOnlyPipes(const QString &folder)
+{
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0 || !S_ISFIFO(status.st_mode))
+            return false;
+    }
+    return true;
+}
 
 // The folder, opened for its lock; -1 when it cannot be opened.
 int openFolder(const QByteArray &path)
@@ -67,14 +86,16 @@ QString GateFolder::filePath(const QString &name) const
 void GateFolder::removeAbandoned()
 {
     const QDir temp(QDir::tempPath());
-    const QStringList names = temp.entryList({QLatin1String(namePattern)}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names = temp.entryList({QStringLiteral("morvane-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString folder = temp.filePath(name);
+        if (!isGateFolderName(name))
+            continue;
         const int fd = openFolder(QFile::encodeName(folder));
         if (fd < 0)
             continue;
         // A folder whose owner lives is locked.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && holdsOnlyPipes(folder)) {
             releaseReaders(folder);
             QDir(folder).removeRecursively();
         }

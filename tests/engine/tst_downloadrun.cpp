@@ -439,13 +439,20 @@ private Q_SLOTS:
         reader.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read -r _ < \"$0\""), pipe});
         QVERIFY(reader.waitForStarted());
         QTRY_VERIFY(waitsToOpenAPipe(reader.processId()));
+        // Folders that only share the prefix, or hold more than pipes, are someone else's: they stay.
+        const QStringList others{temp + QStringLiteral("/morvane-test.AbCdEf/home"),
+                                 temp + QStringLiteral("/morvane-Keep01/notes")};
+        for (const QString &other : others)
+            QVERIFY(QDir().mkpath(other));
 
         HistoryStore history;
         DownloadManager manager(&history);
         QVERIFY(reader.waitForFinished(5000));
-        const QStringList gates = QDir(temp).entryList({QStringLiteral("morvane-*")}, QDir::Dirs);
-        QCOMPARE(gates.size(), 1); // its own
-        QVERIFY(gates.first() != QStringLiteral("morvane-AbCdEf"));
+        for (const QString &other : others)
+            QVERIFY(QFileInfo::exists(other));
+        const QStringList gates = QDir(temp).entryList({QStringLiteral("morvane-??????")}, QDir::Dirs);
+        QCOMPARE(gates.size(), 2); // its own, and the one that holds notes
+        QVERIFY(!gates.contains(QStringLiteral("morvane-AbCdEf")));
     }
 
     // Five slow downloads, two at a time, through every control.
