@@ -136,6 +136,7 @@ ColumnLayout {
             }
             PickerBox {
                 Layout.maximumWidth: 260 - 8
+                label: form.model.audioFormatLabel
                 picker: form.settings.audioFormat
             }
         }
@@ -189,6 +190,7 @@ ColumnLayout {
             }
             PickerBox {
                 Layout.preferredWidth: 170 - 8
+                label: form.model.containerLabel
                 picker: form.settings.container
             }
         }

@@ -232,6 +232,7 @@ Rectangle {
             }
 
             ListView {
+                id: upNextList
                 objectName: "upNextList"
                 width: parent.width
                 height: parent.height - 120
@@ -250,6 +251,10 @@ Rectangle {
                     x: 6
                     onPlay: uid => view.model.upcoming.play(uid)
                     onRemove: uid => view.model.upcoming.remove(uid)
+                }
+
+                TabOrder {
+                    content: upNextList.contentItem
                 }
             }
 
