@@ -1,9 +1,11 @@
 #include "QmlSetup.h"
 
 #include "MenuBarIcon.h"
+#include "ui/AccessibleButton.h"
 #include "ui/Icons.h"
 #include "ui/downloader/ThumbnailProvider.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -25,6 +27,7 @@ void QmlSetup::prepareApplication()
             qputenv(side, "512");
     }
     Icons::load();
+    QAccessible::installFactory(AccessibleButton::create);
     // Window lists and docks show the brand mark of the sidebar, as the desktop entry's icon does.
     QGuiApplication::setWindowIcon(MenuBarIcon::symbolIcon(QStringLiteral("waveform.circle.fill")));
 }

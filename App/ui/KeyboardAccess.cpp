@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 Qt::KeyboardModifiers pressedModifiers(int modifiers)
 {
@@ -112,6 +114,37 @@ bool KeyboardAccess::click(QObject *button, int key, int modifiers, bool autoRep
     if (button->property("checkable").toBool())
         QMetaObject::invokeMethod(button, "toggle");
     QMetaObject::invokeMethod(button, "clicked");
+    return true;
+}
+
+bool KeyboardAccess::scroll(QQuickItem *view, int key, int modifiers, qreal line)
+{
+    if (!view || pressedModifiers(modifiers) != Qt::NoModifier)
+        return false;
+    const qreal top = view->property("originY").toReal();
+    const qreal bottom = std::max(top, top + view->property("contentHeight").toReal() - view->height());
+    const qreal at = view->property("contentY").toReal();
+    const qreal page = std::max(line, view->height() - line);
+    qreal to = at;
+    switch (key) {
+    case Qt::Key_Up: to = at - line; break;
+    case Qt::Key_Down: to = at + line; break;
+    case Qt::Key_PageUp: to = at - page; break;
+    case Qt::Key_PageDown: to = at + page; break;
+    // A list knows its length only roughly until it has laid out its last rows; it places those itself.
+    case Qt::Key_Home:
+        if (view->metaObject()->indexOfMethod("positionViewAtBeginning()") >= 0)
+            return QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+        to = top;
+        break;
+    case Qt::Key_End:
+        if (view->metaObject()->indexOfMethod("positionViewAtEnd()") >= 0)
+            return QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        to = bottom;
+        break;
+    default: return false;
+    }
+    view->setProperty("contentY", std::clamp(to, top, bottom));
     return true;
 }
 

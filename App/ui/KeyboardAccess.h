@@ -36,6 +36,9 @@ public:
     // Clicks `button` (toggling it first when it is checkable) for a key that confirms; true when the
     // key was one, also for its auto-repeats, which click nothing more.
     Q_INVOKABLE static bool click(QObject *button, int key, int modifiers, bool autoRepeat = false);
+    // Scrolls a view (a Flickable) that reads rather than selects: Up and Down by `line`, Page Up and
+    // Page Down by its height less a line, Home and End to its ends. False for any other key.
+    Q_INVOKABLE static bool scroll(QQuickItem *view, int key, int modifiers, qreal line);
     // `text` without the marks of its mnemonic ("&File" reads "File", "A && B" reads "A & B").
     Q_INVOKABLE static QString plainText(const QString &text);
     // Whether `item` lies in a popup (a menu, a sheet) rather than in its window's own content. What

@@ -15,6 +15,36 @@ void TabOrder::setContent(QQuickItem *content)
     Q_EMIT contentChanged();
 }
 
+void TabOrder::follow()
+{
+    if (!m_content)
+        return;
+    for (QQuickItem *child : m_content->childItems()) {
+        connect(child, &QQuickItem::xChanged, this, &TabOrder::schedule, Qt::UniqueConnection);
+        connect(child, &QQuickItem::yChanged, this, &TabOrder::schedule, Qt::UniqueConnection);
+        // A view's row has the view's attached object (ListView.view and the like) as a child.
+        for (QObject *attached : child->children()) {
+            if (attached->inherits("QQuickItemViewAttached")) {
+                connect(attached, SIGNAL(remove()), this, SLOT(hideRow()), Qt::UniqueConnection);
+                connect(attached, SIGNAL(pooled()), this, SLOT(hideRow()), Qt::UniqueConnection);
+                connect(attached, SIGNAL(reused()), this, SLOT(showRow()), Qt::UniqueConnection);
+            }
+        }
+    }
+}
+
+void TabOrder::hideRow()
+{
+    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent()))
+        row->setVisible(false);
+}
+
+void TabOrder::showRow()
+{
+    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent()))
+        row->setVisible(true);
+}
+
 void TabOrder::schedule()
 {
     if (std::exchange(m_scheduled, true))
@@ -23,8 +53,10 @@ void TabOrder::schedule()
         this,
         [this] {
             m_scheduled = false;
-            if (m_content)
+            if (m_content) {
+                follow();
                 order(m_content);
+            }
         },
         Qt::QueuedConnection);
 }

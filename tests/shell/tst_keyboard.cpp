@@ -5,11 +5,14 @@
 #include "TestApp.h"
 #include "TestRequests.h"
 #include "core/Json.h"
+#include "core/LogManager.h"
 #include "core/SettingsStore.h"
 #include "engine/DownloadTask.h"
 #include "shell/QuitDialog.h"
 #include "ui/downloader/HistoryViewModel.h"
+#include "ui/downloader/LogSheetModel.h"
 #include "ui/root/CommandController.h"
+#include "ui/root/RootViewModel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QString focused(QQuickWindow *window)
@@ -131,6 +135,14 @@ struct KeyboardApp
     QQuickWindow *window = nullptr;
     bool ready = false;
 };
+// The row of `list` at `index` has been made.
+bool made(QQuickItem *list, int index)
+{
+    QQuickItem *row = nullptr;
+    return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)) &&
+           row;
+}
+
 // The menu named `name`, or the one its loader holds, is open.
 bool menuOpen(QQuickWindow *window, const char *name)
 {
@@ -422,8 +434,28 @@ private Q_SLOTS:
         QTRY_VERIFY(menuOpen(window, "historyMenu"));
         QTest::keySequence(window, QKeySequence(QStringLiteral("Down, Return")));
         QTRY_COMPARE(focused(window), QStringLiteral("historyRow0"));
+        const QUuid logged = state.history().items().first().id;
+        QList<std::pair<QUuid, QString>> lines;
+        for (int line = 0; line < 200; ++line)
+            lines.append({logged, QStringLiteral("Line %1").arg(line)});
+        LogManager::appendToTasks(lines);
         QTest::keyClick(window, Qt::Key_Return);
-        QCOMPARE(history->logTask(), Json::uuidText(state.history().items().first().id));
+        QCOMPARE(history->logTask(), Json::uuidText(logged));
+
+        // The log is a stop of the Tab chain that the keys scroll.
+        QTRY_VERIFY(app.test.model<LogSheetModel>("logSheet")->text().contains(QLatin1String("Line 199")));
+        QCOMPARE(tabTo(window, QStringLiteral("logBlocks")), QStringList());
+        const QQuickItem *log = window->activeFocusItem();
+        const auto at = [log](const char *edge) { return log->property(edge).toBool(); };
+        QVERIFY(at("atYBeginning"));
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(!at("atYBeginning"));
+        QTest::keyClick(window, Qt::Key_End);
+        QTRY_VERIFY(at("atYEnd"));
+        QTest::keyClick(window, Qt::Key_PageUp);
+        QVERIFY(!at("atYEnd") && !at("atYBeginning"));
+        QTest::keyClick(window, Qt::Key_Home);
+        QTRY_VERIFY(at("atYBeginning"));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_COMPARE(focused(window), QStringLiteral("historyRow0"));
 
@@ -629,10 +661,11 @@ private Q_SLOTS:
         KeyboardApp app;
         QVERIFY(app.ready);
         AppState &state = app.test.app.state();
-        state.player().play(QList<Track>{PlayerRig::track(6), PlayerRig::track(7)}, 0, false);
-        QTRY_VERIFY(state.player().current());
 
-        // With a window's title, each shown control of that window must also be among `reach`.
+        // With a window's title, each shown control of that window must also be among `reach`. What
+        // a reader reads beyond names (alerts, rows, pickers, fields, disabled controls, lines) goes
+        // to `read`.
+        QStringList read;
         const auto check = [&](const char *screen, int least, const char *window = nullptr,
                                const QStringList &reach = {}) {
             QProcess walk;
@@ -646,14 +679,34 @@ private Q_SLOTS:
                      qPrintable(lines.join(u'\n') + QString::fromUtf8(walk.readAllStandardError())));
             QVERIFY2(lines.first().section(u' ', 1).toInt() >= least,
                      qPrintable(QString::fromLatin1(screen) + lines.first()));
+            static const QRegularExpression readLine(
+                QStringLiteral("^(alert|notification|row|picker|field|disabled|line) "));
+            read = lines.mid(1).filter(readLine);
             QStringList faults = lines.mid(1);
             faults.removeIf([&](const QString &line) {
-                return line.startsWith(QLatin1String("control ")) && reach.contains(line.mid(8));
+                return readLine.match(line).hasMatch() ||
+                       (line.startsWith(QLatin1String("control ")) && reach.contains(line.mid(8)));
             });
             QVERIFY2(faults.isEmpty(), qPrintable(QString::fromUtf8(screen) + u'\n' + faults.join(u'\n')));
         };
+        // Of the rows read, those named in `names`, in the order read.
+        const auto rows = [&read](const QStringList &names) {
+            QStringList found;
+            for (const QString &line : read) {
+                if (line.startsWith(QLatin1String("row ")) && names.contains(line.mid(4)))
+                    found.append(line.mid(4));
+            }
+            return found;
+        };
         QTRY_VERIFY(shown(app.window, "homeList"));
         check("Home", 25);
+        for (const char *control : {"disabled Previous", "disabled Next"})
+            QVERIFY2(read.contains(QLatin1String(control)), control);
+        QList<Track> songs;
+        for (int song = 6; song <= 9; ++song)
+            songs.append(PlayerRig::track(song));
+        state.player().play(songs, 0, false);
+        QTRY_VERIFY(state.player().current());
 
         state.setRoute({Route::Kind::Search, {}});
         state.search().submit(QStringLiteral("lofi"), &state.player());
@@ -682,12 +735,84 @@ private Q_SLOTS:
             check(menu, least + 4);
             QTest::keyClick(app.window, Qt::Key_Escape);
         }
+
+        // Rows read in the order drawn after a move, and no row taken out: of the queue, the queue
+        // panel beside it and the history; the log sheet's lines.
+        DownloadManager &downloads = state.downloads();
+        DownloadOptions third = TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/Third"),
+                                                             app.test.env.root() + QStringLiteral("/Downloads"));
+        third.title = QStringLiteral("Third");
+        downloads.pause(downloads.enqueue(third));
+        state.setSelection(SidebarItem::Queue);
+        state.setShowQueue(true);
+        QTRY_VERIFY(shown(app.window, "taskRow2"));
+        QTRY_VERIFY(made(shown(app.window, "upcomingList"), 2));
+        downloads.moveUp(downloads.tasks().at(1));
+        downloads.remove(downloads.tasks().at(2));
+        state.player().moveQueue({3}, 1);
+        state.player().removeFromQueue(state.player().queue().at(2));
+        check("rows moved and removed", 44);
+        const QStringList tasks{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")};
+        QCOMPARE(rows(tasks), (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
+        QStringList upcoming;
+        for (int song : {7, 8, 9})
+            upcoming.append(PlayerRig::track(song).title);
+        QCOMPARE(rows(upcoming), (QStringList{upcoming[2], upcoming[1]}));
+
+        auto *history = app.test.model<HistoryViewModel>("history");
+        const QList<HistoryItem> entries = state.history().items();
+        state.setSelection(SidebarItem::History);
+        QTRY_VERIFY(shown(app.window, "historyRow1"));
+        history->click(Json::uuidText(entries[0].id));
+        history->removeSelected();
+        state.player().clearUpcoming();
+        LogManager::appendToTasks({{entries[1].id, QStringLiteral("Fetching the page")},
+                                   {entries[1].id, QStringLiteral("Writing the file")}});
+        history->trigger(Json::uuidText(entries[1].id), QStringLiteral("showLog"));
+        QTRY_VERIFY(app.test.model<LogSheetModel>("logSheet")->text().contains(QLatin1String("Writing the file")));
+        check("history after Remove Selected, the panel after Clear, the log", 20);
+        QCOMPARE(rows({entries[0].title, entries[1].title}), QStringList{entries[1].title});
+        QCOMPARE(rows(upcoming), QStringList());
+        QVERIFY(read.contains(QLatin1String("disabled Remove Selected")));
+        QCOMPARE(
+            read.filter(QRegularExpression(QStringLiteral("^line .*(Fetching the page|Writing the file)$"))).size(), 2);
+        QTest::keyClick(app.window, Qt::Key_Escape);
+
+        // The banner and the toast while shown; the form's pickers and fields by their labels.
+        SettingsStore::set(QStringLiteral("writeSubs"), true);
+        QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
+        QVERIFY(video.open(QIODevice::ReadOnly));
+        FakeYtDlp(app.test.env).answer(video.readAll());
+        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
+        const Track broken = PlayerRig::track(10);
+        catalog.answers.insert(broken.id, MusicError{QStringLiteral("The stream ended early.")});
+        state.player().play(broken);
+        state.setToast(QStringLiteral("Added to the queue"));
+        app.test.model<RootViewModel>("root")->findChild<QTimer *>(QStringLiteral("toastTimer"))->stop();
         state.setSelection(SidebarItem::Download);
-        QTRY_VERIFY(shown(app.window, "linkField"));
+        state.setUrlText(QStringLiteral("https://media.example/watch"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(app.window, "subLangs"), 30000);
+        QTRY_VERIFY(!state.player().errorMessage().isEmpty());
         check("From Link", 34);
+        for (const QString &line :
+             {QStringLiteral("alert ") + state.player().errorMessage(),
+              QStringLiteral("notification Added to the queue"), QStringLiteral("picker Container"),
+              QStringLiteral("field Languages (e.g. en.*,de)")})
+            QVERIFY2(read.contains(line), qPrintable(line));
+        state.setToast(std::nullopt);
+        state.setPreset(Preset::Custom);
+        NamePrompt prompt;
+        prompt.title = QStringLiteral("New Playlist");
+        prompt.action = QStringLiteral("Create");
+        state.setNamePrompt(prompt);
+        QTRY_COMPARE(focused(app.window), QStringLiteral("nameField"));
+        check("Advanced Formats and the name sheet", 34);
+        for (const char *line : {"picker Video", "picker Audio", "field Name"})
+            QVERIFY2(read.contains(QLatin1String(line)), line);
+        state.setNamePrompt(std::nullopt);
+        state.player().play(songs, 0, false);
 
         // The settings window's five tabs, chosen by arrows; subtitles on, so their options show too.
-        SettingsStore::set(QStringLiteral("writeSubs"), true);
         QTest::keySequence(app.window, QKeySequence(Qt::CTRL | Qt::Key_Comma));
         QQuickWindow *settings = nullptr;
         QTRY_VERIFY((settings = app.window->property("settingsWindow").value<QQuickWindow *>()));

@@ -141,6 +141,7 @@ ColumnLayout {
             }
             PickerBox {
                 Layout.maximumWidth: 260 - 8
+                label: form.model.audioFormatLabel
                 picker: form.settings.audioFormat
             }
         }
@@ -194,6 +195,7 @@ ColumnLayout {
             }
             PickerBox {
                 Layout.preferredWidth: 170 - 8
+                label: form.model.containerLabel
                 picker: form.settings.container
             }
         }

@@ -69,8 +69,6 @@ Item {
                         Layout.fillWidth: true
                         background: null
                         placeholderText: screen.model.fieldPrompt
-                        // Its prompt is the one label it has.
-                        Accessible.name: placeholderText
                         text: screen.model.urlText
                         onTextEdited: screen.model.urlText = text
                         onAccepted: screen.model.fetchNow()

@@ -27,6 +27,7 @@ RowLayout {
         // Narrower where the form is.
         Layout.fillWidth: true
         Layout.maximumWidth: 460
+        Accessible.name: row.label
         textRole: "text"
         valueRole: "value"
         onActivated: index => row.picked(index)

@@ -43,7 +43,6 @@ Item {
                 objectName: "search"
                 Layout.fillWidth: true
                 placeholderText: "Search history"
-                Accessible.name: placeholderText
                 text: screen.model.search
                 onTextEdited: screen.model.search = text
             }
@@ -70,6 +69,7 @@ Item {
             Layout.fillHeight: true
 
             ListView {
+                id: historyList
                 objectName: "historyList"
                 anchors.fill: parent
                 visible: !screen.model.empty
@@ -91,6 +91,10 @@ Item {
                     }
                     onButtonTriggered: (id, action) => screen.model.trigger(id, action)
                     onActivated: id => screen.model.open(id)
+                }
+
+                TabOrder {
+                    content: historyList.contentItem
                 }
             }
 

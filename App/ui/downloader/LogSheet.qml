@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Morvane
 
 // The log of one task, known by its id, in a modal sheet. The text arrives in blocks of lines so
-// only the blocks in sight are laid out; Return runs "Done" whichever child has the focus.
+// only the blocks in sight are laid out; Return runs "Done" whichever child has the focus. The log
+// is a stop of the Tab chain that the arrows, Page Up, Page Down, Home and End scroll, and a screen
+// reader reads the blocks in sight as text.
 Popup {
     id: sheet
 
@@ -42,6 +44,13 @@ Popup {
         value: sheet.model.name
     }
 
+    // The font of the log's blocks: a line of it is what Up and Down scroll.
+    FontMetrics {
+        id: logMetrics
+        font.family: "monospace"
+        font.pixelSize: Theme.caption
+    }
+
     background: Rectangle {
         color: Theme.side
         border.color: Theme.stroke
@@ -71,6 +80,7 @@ Popup {
             spacing: 8
 
             Label {
+                id: heading
                 text: "Download Log"
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.headline
@@ -115,8 +125,20 @@ Popup {
             Layout.fillHeight: true
             clip: true
             model: sheet.model
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Document
+            Accessible.name: heading.text
+            Keys.onPressed: event => event.accepted = KeyboardAccess.scroll(blocks, event.key, event.modifiers,
+                                                                            logMetrics.height)
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AlwaysOn
+            }
+
+            FocusRing {
+                // Over the view, not in its scrolling content.
+                parent: blocks
+                shown: blocks.activeFocus
+                inset: 0
             }
 
             // Moves the selection's end to the text under a point of the view (clamped to the
@@ -166,6 +188,9 @@ Popup {
                     font.family: "monospace"
                     font.pixelSize: Theme.caption
                     textFormat: TextEdit.PlainText
+                    // Read as the text it shows: Qt Quick gives an editor no node of its own.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Component.onCompleted: select(block.selectedFrom, block.selectedTo)
                 }
 

@@ -57,6 +57,10 @@ ListView {
         color: Theme.accent
     }
 
+    TabOrder {
+        content: list.contentItem
+    }
+
     TaskMenu {
         id: menu
         objectName: "taskMenu"

@@ -31,6 +31,9 @@ Item {
 
     visible: presence > 0
     opacity: presence
+    // A screen reader speaks an alert as it shows.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: shownText
     width: capsule.width
     height: capsule.height
 

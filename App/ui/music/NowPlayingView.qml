@@ -233,7 +233,6 @@ Rectangle {
 
             ListView {
                 id: upNextList
-
                 objectName: "upNextList"
                 width: parent.width
                 height: parent.height - 120
@@ -255,6 +254,10 @@ Rectangle {
                     onPlay: uid => view.model.upcoming.play(uid)
                     onRemove: uid => view.model.upcoming.remove(uid)
                     onMenuRequested: uid => upNextMenu.show(uid, upNextRow.title, upNextRow)
+                }
+
+                TabOrder {
+                    content: upNextList.contentItem
                 }
             }
 

@@ -216,6 +216,10 @@ Rectangle {
             }
         }
 
+        TabOrder {
+            content: list.contentItem
+        }
+
         // Where the dragged row will land.
         Rectangle {
             parent: list.contentItem

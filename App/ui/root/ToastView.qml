@@ -20,6 +20,9 @@ Item {
     implicitHeight: capsule.height + 18
     opacity: active ? 1 : 0
     visible: opacity > 0
+    // A screen reader speaks a notification as it shows.
+    Accessible.role: Accessible.Notification
+    Accessible.name: shown
 
     Behavior on opacity {
         NumberAnimation {

@@ -20,14 +20,9 @@ RowLayout {
         Layout.fillWidth: true
     }
 
-    ComboBox {
-        // Named by its label, not by the value it shows.
-        Accessible.name: row.label
+    PickerBox {
         Layout.preferredWidth: 160
-        model: row.picker.options
-        textRole: "text"
-        valueRole: "value"
-        currentIndex: row.picker.currentIndex
-        onActivated: index => row.picker.activate(index)
+        label: row.label
+        picker: row.picker
     }
 }

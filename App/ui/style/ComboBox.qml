@@ -6,6 +6,9 @@ import Morvane
 T.ComboBox {
     id: control
 
+    // A screen reader calls a picker by the label a screen gives it, never by the value it shows (which
+    // its content reads): one given none reads as unnamed.
+    Accessible.name: ""
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding,
                              implicitIndicatorHeight + topPadding + bottomPadding)
@@ -74,6 +77,8 @@ T.ComboBox {
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     background: Face {

@@ -19,6 +19,8 @@ T.TextField {
     placeholderTextColor: Theme.dim
     verticalAlignment: TextInput.AlignVCenter
     opacity: enabled ? 1 : 0.4
+    // A field without a label of its own is named by its prompt.
+    Accessible.name: placeholderText
 
     Text {
         x: control.leftPadding
