@@ -297,7 +297,8 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(
             harness.create(QUrl(QStringLiteral("qrc:/Morvane/settings/SettingsWindow.qml")),
                            {{QStringLiteral("music"), QVariant::fromValue(&musicModel)},
-                            {QStringLiteral("tools"), QVariant::fromValue(&tools)}}));
+                            {QStringLiteral("tools"), QVariant::fromValue(&tools)},
+                            {QStringLiteral("commands"), QVariantList()}}));
         QVERIFY(window);
         QObject *tabs = window->findChild<QObject *>(QStringLiteral("settingsTabs"));
         QVERIFY(tabs);
@@ -315,7 +316,7 @@ private Q_SLOTS:
         tabs->setProperty("currentIndex", 1);
         click(window, QStringLiteral("chooseFolder"));
         QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("folderChooser"))->property("opened").toBool());
-        QTest::keyClick(window, Qt::Key_Return); // into Travel
+        QTest::keyClick(window, Qt::Key_Down); // onto Travel, which Choose then takes
         record(window, QStringLiteral("settings-folder-chooser"));
         click(window, QStringLiteral("chooseButton"));
         QCOMPARE(SettingsStore::string(QStringLiteral("downloadFolder")), videos + QStringLiteral("/Travel"));
