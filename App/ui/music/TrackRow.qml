@@ -24,6 +24,8 @@ Item {
     required property TrackListModel list
     property bool showNumber: true
     readonly property bool hovered: hover.hovered
+    // A row being torn down has lost its list (the view's model goes first).
+    readonly property bool playing: list !== null && list.playing
 
     // The menu of the song, to open at (x, y) of `at`.
     signal menuRequested(int index, Item at, real x, real y)
@@ -85,7 +87,7 @@ Item {
             EqualizerBars {
                 anchors.centerIn: parent
                 visible: row.current
-                active: row.list.playing
+                active: row.playing
             }
 
             Icon {
@@ -120,7 +122,7 @@ Item {
 
                 EqualizerBars {
                     anchors.centerIn: parent
-                    active: row.list.playing
+                    active: row.playing
                 }
             }
         }
