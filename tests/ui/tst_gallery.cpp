@@ -488,6 +488,18 @@ private Q_SLOTS:
             QTest::mouseClick(window, Qt::LeftButton, {}, onTitle);
             QCOMPARE(rig.state->selectedItems(), (QSet<int>{1, 2, 3, 5, 8}));
         });
+
+        // Queued from the end of the scrolled form, the screen is back at its top.
+        recordPage("DownloadScreenPage.qml", &model, QStringLiteral("download-queued"), [&](QQuickWindow *window) {
+            const QQuickItem *scroller = QmlHarness::findItem(window->contentItem(), QStringLiteral("formScroller"));
+            QVERIFY(scroller);
+            auto *flickable = scroller->property("contentItem").value<QQuickItem *>();
+            QTRY_VERIFY(flickable->property("contentHeight").toReal() > flickable->height());
+            flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+            click(window, QStringLiteral("enqueueButton"));
+            QCOMPARE(model.stateKind(), QStringLiteral("placeholder"));
+            QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+        });
     }
 
     // The music shell: on several routes and in both window sizes, with a badge, the search field
