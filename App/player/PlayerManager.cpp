@@ -167,6 +167,7 @@ void PlayerManager::play(const QList<Track> &tracks, int startAt, bool shuffled)
         startAt = 0;
     }
     m_queue.replace(itemsFor(order));
+    m_refill.queueReplaced();
     playIndex(startAt, true);
 }
 

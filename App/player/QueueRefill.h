@@ -24,8 +24,8 @@ class RecommendationEngine;
 // process ends, a failed fetch as an empty mix), with the recommender's candidates near it woven
 // in; when those give too little, from the mix of an earlier song of the queue and a search for
 // the artist's songs. Songs queued or heard lately are left out, and so are those the user took
-// out of the queue. Nothing here reports an error: whatever the catalogue cannot answer adds
-// nothing.
+// out of this queue (not of an earlier station or list). Nothing here reports an error: whatever
+// the catalogue cannot answer adds nothing.
 //
 // At most one refill runs; requests made meanwhile wait for it instead of fetching twice. What a
 // refill finds goes to the end of the queue of the moment it ends, whatever the user did meanwhile,
@@ -54,6 +54,9 @@ public:
     // The user cleared or removed these items: they count as queued lately, or the next refill
     // would bring them straight back from the same mix.
     void setAside(const QList<QueueItem> &items);
+    // A new station or list replaced the queue: what was taken out of the old one belongs to the
+    // old one, and the new one may bring those songs again.
+    void queueReplaced() { m_setAside.clear(); }
 
 Q_SIGNALS:
     void fillingChanged();
@@ -78,7 +81,7 @@ private:
     quint64 m_station = 0;                     // counts the stations started
     quint64 m_runningFor = 0;                  // the station the running refill fills
     std::optional<QUuid> m_emptyFor;           // the queue item whose last refill found nothing
-    QStringList m_setAside;                    // ids of the songs the user took out, oldest first
+    QStringList m_setAside;                    // ids of the songs taken out of this queue, oldest first
     // Cancelled on destruction, which ends the catalogue's children.
     CancelToken m_cancel;
 };

@@ -26,19 +26,32 @@ AppWindow {
         if (!settingsWindow) {
             settingsWindow = Qt.createComponent("settings/SettingsWindow.qml").createObject(null, {
                 "music": music,
-                "tools": tools
+                "tools": tools,
+                "commands": menuCommands()
             });
             settingsWindow.closing.connect(() => {
                 settingsWindow.destroy();
                 settingsWindow = null;
             });
-            settingsWindow.quitRequested.connect(window.commands.quit);
         }
         // A window that appears comes to the front; only one already open may be behind others.
-        if (settingsWindow.visible)
+        if (settingsWindow.visible && !settingsWindow.active)
             settingsWindow.raise();
         settingsWindow.show();
         settingsWindow.requestActivate();
+    }
+
+    // Every command of the menus that has a key, for other windows to answer those keys too.
+    function menuCommands() {
+        const commands = [];
+        for (let m = 0; m < menus.count; ++m) {
+            const menu = menus.menuAt(m);
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.actionAt(i) && menu.actionAt(i).shortcut)
+                    commands.push(menu.actionAt(i));
+            }
+        }
+        return commands;
     }
 
     objectName: "mainWindow"
@@ -54,6 +67,7 @@ AppWindow {
 
         // The menus keep their mnemonic marks for Alt and read without them.
         MenuBar {
+            id: menus
             Layout.fillWidth: true
             delegate: MenuBarItem {
                 Accessible.name: KeyboardAccess.plainText(text)

@@ -186,26 +186,32 @@ private Q_SLOTS:
         QCOMPARE(m_rig->queueIds(), QStringList{idOf(0)});
     }
 
-    // Removed or cleared songs stay out: the refill brings others from the same mix, or nothing.
+    // Removed or cleared songs stay out of their own station: the refill brings others from the
+    // same mix, or nothing. Station 7, started next from the same mix, takes them again.
     void takenOutSongsStayOut_data()
     {
         QTest::addColumn<QList<int>>("mix");
+        QTest::addColumn<bool>("newStation");
         QTest::addColumn<QList<int>>("after");
         const QList<int> eight{100, 101, 102, 103, 104, 105, 106, 107};
-        QTest::newRow("others") << eight + QList<int>{108, 109} << QList<int>{0, 108, 109};
-        QTest::newRow("no others") << eight << QList<int>{0};
+        QTest::newRow("others") << eight + QList<int>{108, 109} << false << QList<int>{0, 108, 109};
+        QTest::newRow("no others") << eight << false << QList<int>{0};
+        QTest::newRow("another station") << eight << true << QList<int>{7} + eight;
     }
     void takenOutSongsStayOut()
     {
         QFETCH(QList<int>, mix);
+        QFETCH(bool, newStation);
         QFETCH(QList<int>, after);
         auto &player = *m_rig->player;
-        answer({{QStringLiteral("radio ") + idOf(0), mix}});
+        answer({{QStringLiteral("radio ") + idOf(0), mix}, {QStringLiteral("radio ") + idOf(7), mix}});
         player.setNonStop(true);
         player.play(tracksOf({0}), 0, false);
         QCoro::waitFor(player.refillIfNeeded(true));
         player.removeFromQueue(player.queue().at(1)); // one song, then the rest
         player.clearUpcoming();
+        if (newStation)
+            player.startRadio(PlayerRig::track(7));
         QCoro::waitFor(player.refillIfNeeded(false));
         QCOMPARE(m_rig->queueIds(), idsOf(after));
     }

@@ -270,8 +270,9 @@ private Q_SLOTS:
             QVERIFY(!keys.contains(QStringLiteral("Ctrl+Alt+") + QLatin1String(arrow)));
     }
 
-    // Keys pressed in the main window reach the coordinator and the queue. A row "on X" is typed through
-    // the X server, whose Ctrl+Shift+. on a US keymap is ">" with Ctrl and Shift: Qt must not find it ambiguous.
+    // Keys pressed in the main window, or "in Settings" in the settings window in front of it, reach the
+    // coordinator and the queue. A row "on X" is typed through the X server, whose Ctrl+Shift+. on a US
+    // keymap is ">" with Ctrl and Shift: Qt must not find it ambiguous.
     void keys_data()
     {
         QTest::addColumn<int>("key");
@@ -289,6 +290,11 @@ private Q_SLOTS:
                                     << "Settings, 0 paused, queue shown, ''";
         QTest::newRow("Ctrl+Shift+V") << int(Qt::Key_V) << ctrlShift
                                       << "Downloads, 0 paused, queue hidden, 'http://127.0.0.1:9/a.mp4'";
+        QTest::newRow("Ctrl+Shift+. in Settings")
+            << int(Qt::Key_Period) << ctrlShift << "Settings, 1 paused, queue hidden, ''";
+        QTest::newRow("Ctrl+N in Settings") << int(Qt::Key_N) << ctrl << "Downloads, 0 paused, queue hidden, ''";
+        QTest::newRow("Ctrl+Alt+Q in Settings")
+            << int(Qt::Key_Q) << (ctrl | Qt::AltModifier) << "Settings, 0 paused, queue shown, ''";
     }
     void keys()
     {
@@ -321,8 +327,16 @@ private Q_SLOTS:
             QTRY_COMPARE(observe(), after);
             return;
         }
-        QTest::keyClick(test.window(), Qt::Key(key), modifiers);
+        QWindow *target = test.window();
+        if (QByteArray(QTest::currentDataTag()).endsWith(" in Settings")) {
+            QTest::keyClick(test.window(), Qt::Key_Comma, Qt::ControlModifier);
+            target = test.window()->property("settingsWindow").value<QWindow *>();
+            QVERIFY(target && QTest::qWaitForWindowActive(target));
+        }
+        QTest::keyClick(target, Qt::Key(key), modifiers);
         QCOMPARE(observe(), after);
+        if (target != test.window())
+            target->close();
     }
 
     // File → Settings… opens the settings window, and brings the open one forward rather than a second.

@@ -420,7 +420,8 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(
             harness.create(QUrl(QStringLiteral("qrc:/Morvane/settings/SettingsWindow.qml")),
                            {{QStringLiteral("music"), QVariant::fromValue(&musicModel)},
-                            {QStringLiteral("tools"), QVariant::fromValue(&tools)}}));
+                            {QStringLiteral("tools"), QVariant::fromValue(&tools)},
+                            {QStringLiteral("commands"), QVariantList()}}));
         QVERIFY(window);
         QObject *tabs = window->findChild<QObject *>(QStringLiteral("settingsTabs"));
         QVERIFY(tabs);
@@ -438,7 +439,7 @@ private Q_SLOTS:
         tabs->setProperty("currentIndex", 1);
         click(window, QStringLiteral("chooseFolder"));
         QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("folderChooser"))->property("opened").toBool());
-        QTest::keyClick(window, Qt::Key_Return); // into Travel
+        QTest::keyClick(window, Qt::Key_Down); // onto Travel, which Choose then takes
         record(window, QStringLiteral("settings-folder-chooser"));
         click(window, QStringLiteral("chooseButton"));
         QCOMPARE(SettingsStore::string(QStringLiteral("downloadFolder")), videos + QStringLiteral("/Travel"));
@@ -609,6 +610,18 @@ private Q_SLOTS:
             QCOMPARE(rig.state->selectedItems(), (QSet<int>{2, 3, 5, 8}));
             QTest::mouseClick(window, Qt::LeftButton, {}, onTitle);
             QCOMPARE(rig.state->selectedItems(), (QSet<int>{1, 2, 3, 5, 8}));
+        });
+
+        // Queued from the end of the scrolled form, the screen is back at its top.
+        recordPage("DownloadScreenPage.qml", &model, QStringLiteral("download-queued"), [&](QQuickWindow *window) {
+            const QQuickItem *scroller = QmlHarness::findItem(window->contentItem(), QStringLiteral("formScroller"));
+            QVERIFY(scroller);
+            auto *flickable = scroller->property("contentItem").value<QQuickItem *>();
+            QTRY_VERIFY(flickable->property("contentHeight").toReal() > flickable->height());
+            flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+            click(window, QStringLiteral("enqueueButton"));
+            QCOMPARE(model.stateKind(), QStringLiteral("placeholder"));
+            QCOMPARE(flickable->property("contentY").toReal(), 0.0);
         });
     }
 

@@ -133,6 +133,35 @@ private Q_SLOTS:
         QCOMPARE(screen.titles(), expected);
     }
 
+    // Scrolled to its end, the queue draws the drop line over the rows where the dragged one would
+    // land, and the drop lands there.
+    void dropLineInAScrolledQueue()
+    {
+        QueueScreen screen;
+        QVERIFY(screen.window);
+        for (int task = 0; task < 20; ++task)
+            screen.add(QString::number(task));
+        screen.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window));
+        QTRY_VERIFY(screen.row(0));
+        QVERIFY(QMetaObject::invokeMethod(screen.list(), "positionViewAtEnd"));
+        QTRY_VERIFY(screen.row(19) && screen.row(16) && !screen.row(0));
+        const QPoint start = centreOf(screen.row(19), 0.4);
+        const QPoint end = centreOf(screen.row(16), 0.4, 0.2);
+        QTest::mousePress(screen.window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(screen.window, start + (end - start) * step / 5);
+        const QQuickItem *line = QmlHarness::findItem(screen.list(), QStringLiteral("dropLine"));
+        QVERIFY(line && line->isVisible());
+        const qreal lineY = line->mapToScene(QPointF(0, line->height() / 2)).y();
+        QVERIFY(qAbs(lineY - screen.row(16)->mapToScene(QPointF(0, 0)).y()) <= 1);
+        const QImage image = screen.window->grabWindow();
+        QCOMPARE(image.pixel(QPointF(end.x(), lineY).toPoint() * screen.window->devicePixelRatio()),
+                 line->property("color").value<QColor>().rgb());
+        QTest::mouseRelease(screen.window, Qt::LeftButton, {}, end);
+        QCOMPARE(screen.titles().mid(15, 3), titles("15 19 16"));
+    }
+
     void buttonsReachTheQueue()
     {
         QueueScreen screen;

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -269,43 +270,75 @@ private Q_SLOTS:
         QCOMPARE(SettingsStore::isStored(QStringLiteral("downloadFolder")), !stored.isEmpty());
     }
 
-    // The folder chooser over a home holding Downloads (empty) and Music; `name`, when given, is made there.
+    // The folder chooser over a home holding Downloads (empty), Music (albums and Live) and Locked
+    // (not writable): from `start`, a new folder `name` made, row `select` highlighted, a path
+    // `typed`, then Choose. `chosen` is what it answers (empty: nothing), `message` why not.
     void folderChooser_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("error");
-        const auto row = [](const char *tag, const char *start, const char *name, const char *shown,
-                            const QString &error = {}) {
-            QTest::newRow(tag) << QString::fromUtf8(start) << QString::fromUtf8(name) << QString::fromUtf8(shown)
-                               << error;
+        QTest::addColumn<int>("select");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char *tag, const char *start, const QString &name, int select, const QString &typed,
+                            const char *chosen, const QString &message = {}) {
+            QTest::newRow(tag) << QString::fromUtf8(start) << name << select << typed << QString::fromUtf8(chosen)
+                               << message;
         };
-        row("an empty folder can be chosen", "Downloads", "", "Downloads");
-        row("a gone folder opens its parent", "Music/Gone/Deeper", "", "Music");
-        row("a new folder is made and shown", "Downloads", " Clips 2026 ", "Downloads/Clips 2026");
-        row("a taken name", "Music", "Live", "Music", QStringLiteral("\u201cLive\u201d already exists here."));
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        row("an empty folder can be chosen", "Downloads", {}, -1, {}, "Downloads");
+        row("a gone folder opens its parent", "Music/Gone/Deeper", {}, -1, {}, "Music");
+        row("the highlighted sub-folder", "Music", {}, 1, {}, "Music/Live");
+        row("a new folder is made and highlighted", "Downloads", QStringLiteral(" Clips 2026 "), -1, {},
+            "Downloads/Clips 2026");
+        row("a taken name", "Music", QStringLiteral("Live"), -1, {}, "Music",
+            QStringLiteral("\u201cLive\u201d already exists here."));
+        row("a name after a colon is made where shown", "Downloads", QStringLiteral(":x"), -1, {}, "Downloads/:x");
+        row("a NUL in a name", "Downloads", nul, -1, {}, "Downloads",
+            QStringLiteral("A folder name cannot contain a null character."));
+        row("a typed path over a highlighted row", "Music", {}, 0, QStringLiteral("~/Downloads"), "Downloads");
+        row("a typed path inside the shown folder", "Music", {}, -1, QStringLiteral("albums"), "Music/albums");
+        row("a typed path that is not there", "Music", {}, -1, QStringLiteral("Live/Nowhere"), "",
+            QStringLiteral("There is no folder \u201cLive/Nowhere\u201d."));
+        row("a NUL in a typed path", "Music", {}, -1, QStringLiteral("Live/") + nul, "",
+            QStringLiteral("A path cannot contain a null character."));
+        row("a folder that cannot be written", "Locked", {}, -1, {}, "",
+            QStringLiteral("You cannot write to \u201cLocked\u201d, so downloads cannot be saved there."));
     }
     void folderChooser()
     {
         QFETCH(QString, start);
         QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QFETCH(QString, error);
+        QFETCH(int, select);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
         TestEnvironment env;
         const QDir home = QDir::home();
-        for (const char *folder : {"Downloads", "Music/Live", "Music/albums"})
+        for (const char *folder : {"Downloads", "Music/Live", "Music/albums", "Locked"})
             QVERIFY(home.mkpath(QLatin1String(folder)));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("Locked")), QFile::ReadOwner | QFile::ExeOwner));
+        if (start == QLatin1String("Locked") && QFileInfo(home.filePath(start)).isWritable())
+            QSKIP("this user writes into any folder");
         FolderChooserModel chooser;
         QAbstractItemModelTester tester(&chooser, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy answers(&chooser, &FolderChooserModel::chosen);
         chooser.start(home.filePath(start));
+        QCOMPARE(chooser.selected(), -1);
         if (!name.isEmpty()) {
             chooser.setNewName(name);
             chooser.create();
         }
-        QCOMPARE(chooser.folder(), home.filePath(shown));
-        QVERIFY(chooser.canChoose());
-        QCOMPARE(chooser.error(), error);
+        if (select >= 0)
+            chooser.setSelected(select);
+        if (!typed.isEmpty())
+            chooser.setPathText(typed);
+        QCOMPARE(chooser.canChoose(), !chosen.isEmpty() || !typed.isEmpty());
+        chooser.choose();
+        QCOMPARE(answers.isEmpty() ? QString() : home.relativeFilePath(answers.first().first().toUrl().toLocalFile()),
+                 chosen);
+        QCOMPARE(chooser.error() + chooser.chooseHint(), message);
     }
 
     void resetTemplate()

@@ -42,8 +42,10 @@ class TestSettingsView : public QObject
         auto views = std::make_unique<Views>(&m_network);
         const QVariantMap models{{QStringLiteral("music"), QVariant::fromValue(&views->music)},
                                  {QStringLiteral("tools"), QVariant::fromValue(&views->tools)}};
+        QVariantMap settingsModels = models;
+        settingsModels.insert(QStringLiteral("commands"), QVariantList());
         views->settingsWindow = qobject_cast<QQuickWindow *>(
-            views->harness.create(QUrl(QStringLiteral("qrc:/Morvane/settings/SettingsWindow.qml")), models));
+            views->harness.create(QUrl(QStringLiteral("qrc:/Morvane/settings/SettingsWindow.qml")), settingsModels));
         QQmlComponent embedded(&views->harness.engine());
         embedded.setData("import Morvane\n"
                          "AppWindow {\n"

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Morvane
 
-// The download-folder chooser, in the window's own look: it answers with the folder it shows, so an
-// empty folder can be chosen, and it can make a folder. By keyboard: the arrows move in the list,
-// Return opens a folder, Backspace or Alt+Up goes up, Escape cancels.
+// The download-folder chooser, in the window's own look: it answers with the highlighted folder, or
+// with the folder it shows when none is (so an empty folder can be chosen), and it can make a
+// folder. By keyboard: the arrows move in the list, Return opens a folder, Backspace or Alt+Up goes
+// up, Escape cancels; Tab goes through the path bar, the list, Cancel and Choose as drawn. Ctrl and
+// a click takes the highlight off a row.
 Dialog {
     id: chooser
 
@@ -31,9 +33,15 @@ Dialog {
 
     Connections {
         target: chooser.model
-        function onFolderChanged() {
-            folders.currentIndex = chooser.model.startRow
+        function onChosen(folder) {
+            chooser.chosen(folder)
+            chooser.close()
         }
+    }
+
+    function createFolder() {
+        if (model.create())
+            folders.forceActiveFocus()
     }
 
     ColumnLayout {
@@ -65,8 +73,9 @@ Dialog {
             TextField {
                 objectName: "pathField"
                 Layout.fillWidth: true
-                text: chooser.model.folder
+                text: chooser.model.pathText
                 Accessible.name: chooser.model.pathName
+                onTextEdited: chooser.model.pathText = text
                 onAccepted: chooser.model.goTo(text)
             }
             SymbolToolButton {
@@ -95,13 +104,13 @@ Dialog {
                 Accessible.name: chooser.model.nameText
                 text: chooser.model.newName
                 onTextEdited: chooser.model.newName = text
-                onAccepted: chooser.model.create()
+                onAccepted: chooser.createFolder()
             }
             Button {
                 objectName: "createButton"
                 text: chooser.model.createText
                 enabled: chooser.model.canCreate
-                onClicked: chooser.model.create()
+                onClicked: chooser.createFolder()
             }
         }
 
@@ -122,6 +131,11 @@ Dialog {
             border.color: Theme.stroke
             radius: 6
 
+            FocusRing {
+                shown: folders.activeFocus && folders.currentIndex < 0
+                inset: 0
+            }
+
             ListView {
                 id: folders
                 objectName: "folderList"
@@ -131,11 +145,14 @@ Dialog {
                 activeFocusOnTab: true
                 highlightMoveDuration: 0
                 model: chooser.model
+                currentIndex: chooser.model.selected
                 Accessible.role: Accessible.List
                 Accessible.name: chooser.model.listName
                 ScrollBar.vertical: ScrollBar {}
                 Keys.onReturnPressed: chooser.model.enter(currentIndex)
                 Keys.onEnterPressed: chooser.model.enter(currentIndex)
+                Keys.onUpPressed: chooser.model.step(-1)
+                Keys.onDownPressed: chooser.model.step(1)
 
                 delegate: Rectangle {
                     id: row
@@ -175,11 +192,16 @@ Dialog {
                         }
                     }
                     TapHandler {
+                        acceptedModifiers: Qt.NoModifier
                         onTapped: {
-                            row.ListView.view.currentIndex = row.index
+                            row.ListView.view.model.selected = row.index
                             row.ListView.view.forceActiveFocus()
                         }
                         onDoubleTapped: row.ListView.view.model.enter(row.index)
+                    }
+                    TapHandler {
+                        acceptedModifiers: Qt.ControlModifier
+                        onTapped: row.ListView.view.model.selected = row.current ? -1 : row.index
                     }
                 }
             }
@@ -194,25 +216,35 @@ Dialog {
         }
     }
 
-    footer: Row {
-        layoutDirection: Qt.RightToLeft
-        spacing: 8
-        padding: 12
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
 
-        Button {
-            objectName: "chooseButton"
-            text: chooser.model.chooseText
-            highlighted: true
-            enabled: chooser.model.canChoose
-            onClicked: {
-                chooser.chosen(chooser.model.folderUrl)
-                chooser.close()
+        RowLayout {
+            id: buttons
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+
+            Label {
+                objectName: "chooseHint"
+                Layout.fillWidth: true
+                text: chooser.model.chooseHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.dim
             }
-        }
-        Button {
-            objectName: "cancelButton"
-            text: chooser.model.cancelText
-            onClicked: chooser.close()
+            Button {
+                objectName: "cancelButton"
+                text: chooser.model.cancelText
+                onClicked: chooser.close()
+            }
+            Button {
+                objectName: "chooseButton"
+                text: chooser.model.chooseText
+                highlighted: true
+                enabled: chooser.model.canChoose
+                onClicked: chooser.model.choose()
+            }
         }
     }
 }

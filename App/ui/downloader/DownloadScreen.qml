@@ -113,9 +113,20 @@ Item {
         }
 
         ScrollView {
+            id: scroller
+            objectName: "formScroller"
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
+
+            // Each state starts at its top: a form scrolled down and then queued would leave the
+            // next one, or the empty state, scrolled as far.
+            Connections {
+                target: screen.model
+                function onStateKindChanged() {
+                    (scroller.contentItem as Flickable).contentY = 0
+                }
+            }
 
             ColumnLayout {
                 width: parent.width

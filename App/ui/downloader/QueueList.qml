@@ -49,7 +49,11 @@ ListView {
     model: queue
     ScrollBar.vertical: ScrollBar {}
 
+    // In the content, where the rows and dropLineY are: over the rows, and scrolled with them.
     Rectangle {
+        objectName: "dropLine"
+        parent: list.contentItem
+        z: 2
         visible: list.draggedTask !== ""
         y: list.dropLineY - height / 2
         width: list.width

@@ -27,6 +27,8 @@ Item {
     readonly property bool hovered: hover.hovered
     // Under the pointer or the keyboard.
     readonly property bool lit: hovered || activeFocus
+    // A row being torn down has lost its list (the view's model goes first).
+    readonly property bool playing: list !== null && list.playing
 
     // The menu of the song, to open at (x, y) of `at`.
     signal menuRequested(int index, Item at, real x, real y)
@@ -88,7 +90,7 @@ Item {
             EqualizerBars {
                 anchors.centerIn: parent
                 visible: row.current
-                active: row.list.playing
+                active: row.playing
             }
 
             Icon {
@@ -123,7 +125,7 @@ Item {
 
                 EqualizerBars {
                     anchors.centerIn: parent
-                    active: row.list.playing
+                    active: row.playing
                 }
             }
         }

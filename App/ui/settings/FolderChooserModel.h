@@ -4,19 +4,24 @@
 #include <QUrl>
 
 // The folder chooser's state: the folder it shows, the folders inside it (one row each, by name),
-// and the new-folder line. The shown folder itself is the answer, so an empty folder can be chosen;
-// hidden folders are not listed, though a typed path reaches them.
+// the path typed over the shown one, and the new-folder line. The answer is the highlighted
+// sub-folder when there is one, else the shown folder, so an empty folder can be chosen; nothing
+// is highlighted until the user moves into the list. Hidden folders are not listed, though a typed
+// path reaches them.
 class FolderChooserModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
-    Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY folderChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
-    // The shown folder is still there and downloads can be written into it.
-    Q_PROPERTY(bool canChoose READ canChoose NOTIFY folderChanged)
+    // The path field's text: the shown folder until the user types another.
+    Q_PROPERTY(QString pathText READ pathText WRITE setPathText NOTIFY pathTextChanged)
+    // The highlighted row, -1 for none.
+    Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
+    // Why the answer cannot be chosen (it is gone, or downloads cannot be written into it); empty
+    // when it can. A typed path is checked when Choose goes to it.
+    Q_PROPERTY(QString chooseHint READ chooseHint NOTIFY choiceChanged)
+    Q_PROPERTY(bool canChoose READ canChoose NOTIFY choiceChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY folderChanged)
-    // The row to select in a newly shown folder: the folder just left when going up, else the first.
-    Q_PROPERTY(int startRow READ startRow NOTIFY folderChanged)
     Q_PROPERTY(bool naming READ naming NOTIFY namingChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY newNameChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY newNameChanged)
@@ -44,11 +49,16 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] QString folder() const { return m_folder; }
-    [[nodiscard]] QUrl folderUrl() const { return QUrl::fromLocalFile(m_folder); }
     [[nodiscard]] bool canGoUp() const;
-    [[nodiscard]] bool canChoose() const;
+    [[nodiscard]] QString pathText() const { return m_pathText; }
+    // Typing leaves the list: the typed path is the answer now.
+    void setPathText(const QString &text);
+    [[nodiscard]] int selected() const { return m_selected; }
+    // Highlighting a row drops a typed path: the row is the answer now.
+    void setSelected(int row);
+    [[nodiscard]] QString chooseHint() const;
+    [[nodiscard]] bool canChoose() const { return chooseHint().isEmpty(); }
     [[nodiscard]] bool empty() const { return m_names.isEmpty(); }
-    [[nodiscard]] int startRow() const { return m_startRow; }
     [[nodiscard]] bool naming() const { return m_naming; }
     [[nodiscard]] QString newName() const { return m_newName; }
     void setNewName(const QString &name);
@@ -58,30 +68,49 @@ public:
     // Starts at `path`, or at its nearest existing parent when it has gone (a stored folder on an
     // unplugged disk), or at home when there is none; the new-folder line closes.
     Q_INVOKABLE void start(const QString &path);
-    // Shows the typed folder; a path that is not a folder keeps the shown one and says so.
-    Q_INVOKABLE void goTo(const QString &path);
+    // Shows the typed folder (relative to the shown one, or from "~"); a path that is not a folder
+    // keeps the shown one and says why. True when shown.
+    Q_INVOKABLE bool goTo(const QString &path);
     Q_INVOKABLE void enter(int row);
     Q_INVOKABLE void goUp();
     Q_INVOKABLE void goHome();
+    // The arrow keys: from no highlight onto the folder just left (after going up) or an end of
+    // the list, else `delta` rows on, staying inside the list.
+    Q_INVOKABLE void step(int delta);
     // Opens or closes the new-folder line, starting it empty.
     Q_INVOKABLE void toggleNaming();
-    // Makes the named folder inside the shown one and shows it, ready to be chosen.
-    Q_INVOKABLE void create();
+    // Makes the named folder inside the shown one and highlights it, ready to be chosen. True when
+    // made.
+    Q_INVOKABLE bool create();
+    // Goes to a typed path first; then answers with the highlighted or shown folder through
+    // chosen(), unless it cannot be chosen (see chooseHint).
+    Q_INVOKABLE void choose();
 
 Q_SIGNALS:
     void folderChanged();
+    void pathTextChanged();
+    void selectedChanged();
+    void choiceChanged();
     void namingChanged();
     void newNameChanged();
     void errorChanged();
+    void chosen(const QUrl &folder);
 
 private:
-    void show(const QString &path, const QString &select = {});
+    void show(const QString &path);
+    // The folder named `name` inside the shown one. Never through QDir::filePath, which takes a
+    // name starting with ":" for one of the program's own resources.
+    [[nodiscard]] QString inside(const QString &name) const;
+    [[nodiscard]] QString answer() const;
+    [[nodiscard]] bool pathEdited() const { return m_pathText != m_folder; }
     void setError(const QString &error);
     void setNaming(bool naming);
 
     QString m_folder;
     QStringList m_names;
-    int m_startRow = -1;
+    QString m_pathText;
+    int m_selected = -1;
+    int m_returnRow = -1; // the folder just left by going up
     bool m_naming = false;
     QString m_newName;
     QString m_error;

@@ -1,16 +1,18 @@
 import QtQuick
+import QtQuick.Controls
 import Morvane
 
 // The settings window: built anew at each opening, so it always starts on Music. Escape and Ctrl+W
-// close it; the application's Ctrl+Q and Ctrl+, work in it too, as in the main window.
+// close it; the keys of the main window's menu commands work in it too, as those commands act
+// whichever window is in front.
 AppWindow {
     id: window
 
     required property MusicSettingsModel music
     required property ToolsSettingsModel tools
-
-    // Ctrl+Q: the application's Quit.
-    signal quitRequested()
+    // The main window's menu commands (Action objects). An array: handed over as a list<Action> on
+    // creation, it arrives as one null entry.
+    required property var commands
 
     title: qsTr("Settings")
     width: 560
@@ -24,14 +26,14 @@ AppWindow {
         sequences: ["Esc", "Ctrl+W"]
         onActivated: window.close()
     }
-    Shortcut {
-        sequence: "Ctrl+Q"
-        onActivated: window.quitRequested()
-    }
-    // Settings are what this window shows: it keeps the keyboard, as the main window's Ctrl+, gives it.
-    Shortcut {
-        sequence: "Ctrl+,"
-        onActivated: window.requestActivate()
+    Instantiator {
+        model: window.commands
+        delegate: Shortcut {
+            required property Action modelData
+
+            sequence: modelData.shortcut
+            onActivated: modelData.trigger()
+        }
     }
 
     SettingsView {
