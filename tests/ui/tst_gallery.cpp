@@ -10,10 +10,12 @@
 #include "TestApp.h"
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
+#include "TestImages.h"
 #include "TestRequests.h"
 #include "TestToolMirror.h"
 #include "core/Json.h"
 #include "core/LogManager.h"
+#include "core/ProgressEvent.h"
 #include "core/SettingsStore.h"
 #include "core/YTDLPManager.h"
 #include "engine/DownloadManager.h"
@@ -484,6 +486,38 @@ private Q_SLOTS:
         // Rows follow their tasks a frame later: wait until the last one shows its status.
         QTRY_VERIFY(screen.row(8) && screen.row(8)->property("statusText").toString() == QStringLiteral("Cancelled"));
         record(screen.window, QStringLiteral("queue"));
+    }
+
+    // the pixel amid its frame in the picture's colour, not an empty frame.
+    void queueThumbnails()
+    {
+        TestHttpServer server;
+        QueueScreen screen;
+        QVERIFY(screen.window);
+        const std::pair<const char *, QColor> rows[]{{"Concert at the harbour", QColor(0xd0, 0x60, 0x30)},
+                                                     {"Night walk", QColor(0x30, 0x90, 0xc0)},
+                                                     {"Rain on the roof", QColor(0x60, 0xb0, 0x50)}};
+        for (const auto &[title, colour] : rows) {
+            const QString path = QStringLiteral("/%1.png").arg(colour.name().mid(1));
+            server.serveText(path, TestImages::solid(colour, {320, 180}), "image/png");
+            screen.add(QLatin1String(title), server.url(path).toString());
+        }
+        screen.manager.tasks()[0]->setStatus(TaskStatus::Downloading);
+        screen.manager.tasks()[0]->apply({ProgressEvent::Progress{12'300'000, 45'600'000, 1'200'000.0, 27, {}}});
+        screen.manager.tasks()[1]->setStatus(TaskStatus::Paused);
+        screen.window->show();
+        const auto picture = [&](int row) {
+            return screen.row(row) ? screen.row(row)->findChild<QQuickItem *>(QStringLiteral("taskThumbnail"))
+                                   : nullptr;
+        };
+        for (int row = 0; row < 3; ++row)
+            QTRY_VERIFY(picture(row) && picture(row)->property("status").toInt() == 1); // Image.Ready
+        const QImage image = QmlHarness::render(screen.window);
+        for (int row = 0; row < 3; ++row) {
+            const QPoint centre = picture(row)->mapToScene(picture(row)->boundingRect().center()).toPoint();
+            QCOMPARE(image.pixelColor(centre * screen.window->devicePixelRatio()), rows[row].second);
+        }
+        record(screen.window, QStringLiteral("queue-thumbnails"));
     }
 
     void queueEmpty()

@@ -114,12 +114,13 @@ Item {
             // The provider delivers the crop with its corners rounded.
             Image {
                 id: picture
+                objectName: "taskThumbnail"
                 anchors.fill: parent
                 source: row.thumbnail !== "" ? "image://thumbnail/" + encodeURIComponent(row.thumbnail) : ""
                 sourceSize.width: 96
                 sourceSize.height: 54
                 asynchronous: true
-                visible: status === Image.Ready
+                visible: picture.status === Image.Ready
             }
         }
 
@@ -134,7 +135,7 @@ Item {
                 Text {
                     id: titleText
                     objectName: "titleLabel"
-                    width: Math.min(implicitWidth, parent.width - position.width - status.width - 16)
+                    width: Math.min(implicitWidth, parent.width - position.width - statusLabel.width - 16)
                     text: row.title
                     textFormat: Text.PlainText
                     color: Theme.text
@@ -156,7 +157,7 @@ Item {
                     font.pixelSize: Theme.caption
                 }
                 Row {
-                    id: status
+                    id: statusLabel
                     anchors.right: parent.right
                     anchors.verticalCenter: titleText.verticalCenter
                     spacing: 4

@@ -17,11 +17,12 @@ QueueScreen::QueueScreen()
         QUrl::fromLocalFile(QStringLiteral(MORVANE_GALLERY_SOURCE_DIR "/QueueFixture.qml")), properties));
 }
 
-DownloadTask *QueueScreen::add(const QString &title)
+DownloadTask *QueueScreen::add(const QString &title, const std::optional<QString> &thumbnail)
 {
     DownloadOptions options = TestRequests::defaultRequest(QStringLiteral("https://video.example/") + title,
                                                            env.root() + QStringLiteral("/Downloads"));
     options.title = title;
+    options.thumbnail = thumbnail;
     return manager.enqueue(options);
 }
 

@@ -17,8 +17,8 @@ struct QueueScreen
 {
     QueueScreen();
 
-    // A queued task titled `title`; nothing runs it.
-    DownloadTask *add(const QString &title);
+    // A queued task titled `title`, with the thumbnail link given; nothing runs it.
+    DownloadTask *add(const QString &title, const std::optional<QString> &thumbnail = std::nullopt);
     // One task in each status, as the gallery shows them.
     void addEveryStatus();
 
