@@ -2,29 +2,31 @@
 
 void OutputTail::feed(QByteArrayView bytes)
 {
-    keep(m_lines.feed(bytes), QLatin1StringView("\n"));
+    m_kept.append(bytes);
+    // Trimmed in batches, so a flood costs a copy per half megabyte, not per read.
+    if (m_kept.size() > 2 * maxBytes)
+        trim();
 }
 
 void OutputTail::finish()
 {
-    keep(m_lines.flush(), QLatin1StringView());
+    trim();
 }
 
 QString OutputTail::text() const
 {
-    const QString kept = m_kept.join(QString());
+    const QString kept = QString::fromUtf8(m_kept);
     return m_leftOut == 0 ? kept : QStringLiteral("\u2026 (%1 lines left out)\n").arg(m_leftOut) + kept;
 }
 
-void OutputTail::keep(const QStringList &lines, QLatin1StringView ending)
+void OutputTail::trim()
 {
-    for (const QString &line : lines) {
-        m_kept.append(line + ending);
-        m_keptCharacters += m_kept.constLast().size();
-        while (m_keptCharacters > maxCharacters && m_kept.size() > 1) {
-            m_keptCharacters -= m_kept.constFirst().size();
-            m_kept.removeFirst();
-            ++m_leftOut;
-        }
-    }
+    if (m_kept.size() <= maxBytes)
+        return;
+    // From the start of the first line that begins within the last maxBytes; a single longer
+    // line keeps only its end.
+    const qsizetype newline = m_kept.indexOf('\n', m_kept.size() - maxBytes - 1);
+    const qsizetype cut = newline < 0 || newline + 1 >= m_kept.size() ? m_kept.size() - maxBytes : newline + 1;
+    m_leftOut += QByteArrayView(m_kept).first(cut).count('\n') + (cut > 0 && m_kept.at(cut - 1) != '\n' ? 1 : 0);
+    m_kept.remove(0, cut);
 }

@@ -1,31 +1,27 @@
 #pragma once
 
-#include "LineBuffer.h"
-
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 
-// The end of a child's error output, which is where the failure is told: the output cut into lines
-// as LineBuffer cuts them (each one capped), and of those only the latest that fit in
-// `maxCharacters`. A tool that floods its error output must not take our memory with it.
+// The end of a child's error output, which is where the failure is told: as the child wrote it,
+// but only its latest lines that fit in `maxBytes`. A tool that floods its error output must not
+// take our memory with it.
 class OutputTail final
 {
 public:
-    static constexpr qsizetype maxCharacters = 512 * 1024;
+    static constexpr qsizetype maxBytes = 512 * 1024;
 
     void feed(QByteArrayView bytes);
-    // The child has ended: its unterminated rest is a last line.
+    // The child has ended.
     void finish();
-    // The lines kept, each ended by an LF (but an unterminated last one); a first line says how
-    // many were left out before them.
+    // The bytes kept; when some were left out, a first line says how many lines.
     [[nodiscard]] QString text() const;
 
 private:
-    void keep(const QStringList &lines, QLatin1StringView ending);
+    // Drops whole lines from the front until what is left fits.
+    void trim();
 
-    LineBuffer m_lines;
-    QStringList m_kept;
-    qsizetype m_keptCharacters = 0;
+    QByteArray m_kept;
     qsizetype m_leftOut = 0;
 };

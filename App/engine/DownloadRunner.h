@@ -51,6 +51,10 @@ public:
     // Children still running are killed with their tasks; their runs no longer settle.
     ~DownloadRunner() override;
 
+    // The mark of the task's own files (see YTDLPManager::downloadArguments): a partial file of the
+    // task carries it whichever run of the task left it.
+    [[nodiscard]] static QString markOf(const DownloadTask &task);
+
     // Starts a run of `task` once the caller (the queue's pump and whoever pumped) has returned.
     void launch(DownloadTask *task);
     // Whether a run of `task` has not settled yet.
@@ -118,8 +122,6 @@ private:
     void claim(DownloadTask *task, const QString &file);
     [[nodiscard]] bool isHeld(const QString &key) const;
     static void letThrough(Gate &gate);
-    // The mark of the task's own files (see YTDLPManager::downloadArguments).
-    [[nodiscard]] static QString markOf(const DownloadTask &task);
     // The final file yt-dlp reported, under its own name: a file downloaded under the task's mark
     // gets it, unless a file of that name is there already, which then stands for it.
     [[nodiscard]] static QString publish(const DownloadTask &task, const QString &reported);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,10 +69,26 @@ void scrollTo(QQuickItem *flickable, const QQuickItem *item)
         const qreal to = std::clamp(flickable->property(position).toReal() + by, least, std::max(least, most));
         flickable->setProperty(position, to);
     };
-    move("contentY", "originY", "contentHeight", place.top(), place.bottom(), flickable->height(), "topMargin",
-         "bottomMargin");
-    move("contentX", "originX", "contentWidth", place.left(), place.right(), flickable->width(), "leftMargin",
-         "rightMargin");
+    // Only along the axes it flicks: a vertical list's rows may be wider than the list (a shelf
+    // under a title), and moving it sideways would push the page past its inset.
+    const QMetaProperty property =
+        flickable->metaObject()->property(flickable->metaObject()->indexOfProperty("flickableDirection"));
+    const QMetaEnum directions = property.enumerator();
+    const int direction = property.read(flickable).toInt();
+    const auto flicks = [&](const char *axis, qreal extent, qreal view) {
+        if (direction == directions.keyToValue("AutoFlickIfNeeded"))
+            return extent > view;
+        if (direction == directions.keyToValue("AutoFlickDirection"))
+            return extent != view;
+        return direction == directions.keyToValue(axis) ||
+               direction == directions.keyToValue("HorizontalAndVerticalFlick");
+    };
+    if (flicks("VerticalFlick", flickable->property("contentHeight").toReal(), flickable->height()))
+        move("contentY", "originY", "contentHeight", place.top(), place.bottom(), flickable->height(), "topMargin",
+             "bottomMargin");
+    if (flicks("HorizontalFlick", flickable->property("contentWidth").toReal(), flickable->width()))
+        move("contentX", "originX", "contentWidth", place.left(), place.right(), flickable->width(), "leftMargin",
+             "rightMargin");
 }
 } // namespace
 

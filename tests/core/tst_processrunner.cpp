@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(result, (RunResult{3, u"out\uFFFD\n"_s, u"err"_s, false}));
     }
 
-    // The answer comes whole; of the error output, only its end, its lines capped as a task's are.
+    // The answer comes whole; of the error output, only its end.
     void collectsLargeOutputWholeAndTheEndOfErrors()
     {
         TestEnvironment env;
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(result.stdoutText.size(), 3000000);
         QVERIFY(result.stderrText.size() <= 512 * 1024 + 100);
         QVERIFY2(result.stderrText.startsWith(u"… ("_s), qPrintable(result.stderrText.left(100)));
-        QVERIFY(result.stderrText.endsWith(u"z\nz\nERROR: the end"_s));
+        QVERIFY(result.stderrText.endsWith(u"z\nz\nERROR: \rthe end"_s));
     }
 
     void standardInputIsTheNullDevice()

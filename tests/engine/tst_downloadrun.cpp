@@ -9,6 +9,7 @@
 #include "core/ManagedProcess.h"
 #include "core/SettingsStore.h"
 #include "engine/DownloadManager.h"
+#include "engine/DownloadRunner.h"
 #include "engine/DownloadTask.h"
 #include "engine/HistoryStore.h"
 
@@ -411,8 +412,11 @@ private Q_SLOTS:
         if (!ytdlp.isEmpty())
             setup.env.installScript(QStringLiteral("yt-dlp"), ytdlp);
         const QString file = setup.folder + QStringLiteral("/video [video].mp4");
-        QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), file + QStringLiteral(".part")));
         DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/video.mp4")));
+        // Under the task's own mark, as its killed run left it.
+        const QString part =
+            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(*task));
+        QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), part));
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
         QCOMPARE(task->outputFiles(), QStringList{file});

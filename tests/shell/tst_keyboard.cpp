@@ -190,6 +190,7 @@ struct PointerKey
 const PointerKey pointerKeys[] = {
     {"Root.qml DropArea 1", "Ctrl+Shift+V", "tst_commands::keys"},
     {"components/FolderChooser.qml TapHandler 1", "Return", "tst_gallery::settings"},
+    {"components/FolderChooser.qml TapHandler 2", "Ctrl+Space", "tst_gallery::settings"},
     {"downloader/HistoryRow.qml MouseArea 1", "Space, Shift+F10", "tst_keyboard::keyboardOnly"},
     {"downloader/LogSheet.qml MouseArea 1", "Return", "tst_theme::returnClicks"}, // Copy, for a selection
     {"downloader/TaskRow.qml MouseArea 1", "Menu", "tst_keyboard::keyboardOnly"},

@@ -441,7 +441,14 @@ private Q_SLOTS:
         tabs->setProperty("currentIndex", 1);
         click(window, QStringLiteral("chooseFolder"));
         QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("folderChooser"))->property("opened").toBool());
-        QTest::keyClick(window, Qt::Key_Down); // onto Travel, which Choose then takes
+        // Onto Travel; Ctrl+Space lets go of it, and Down takes it again for Choose.
+        const QObject *folderList = window->findChild<QObject *>(QStringLiteral("folderList"));
+        for (const auto &[key, highlighted] : {std::pair{QKeyCombination(Qt::Key_Down), 0},
+                                               {QKeyCombination(Qt::ControlModifier, Qt::Key_Space), -1},
+                                               {QKeyCombination(Qt::Key_Down), 0}}) {
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            QCOMPARE(folderList->property("currentIndex").toInt(), highlighted);
+        }
         record(window, QStringLiteral("settings-folder-chooser"));
         click(window, QStringLiteral("chooseButton"));
         QCOMPARE(SettingsStore::string(QStringLiteral("downloadFolder")), videos + QStringLiteral("/Travel"));

@@ -153,6 +153,13 @@ Dialog {
                 Keys.onEnterPressed: chooser.model.enter(currentIndex)
                 Keys.onUpPressed: chooser.model.step(-1)
                 Keys.onDownPressed: chooser.model.step(1)
+                // As Ctrl+click: lets go of the highlighted folder, so Choose takes the shown one.
+                Keys.onSpacePressed: event => {
+                    if (event.modifiers & Qt.ControlModifier)
+                        chooser.model.selected = -1;
+                    else
+                        event.accepted = false;
+                }
 
                 delegate: Rectangle {
                     id: row

@@ -274,6 +274,9 @@ private Q_SLOTS:
         const QList<Track> tracks = songs(20);
         const QUuid id = screen.showPlaylist(tracks);
         QTRY_VERIFY(screen.row(0));
+        // The rows move with the header until it has laid its buttons out, in one line at this width.
+        QTRY_COMPARE(screen.item(QStringLiteral("listActions"))->height(),
+                     screen.item(QStringLiteral("play"))->height());
         QQuickItem *list = screen.item(QStringLiteral("songList"));
         const QRectF view = MusicShellScreen::sceneRect(list);
         const QPoint from = screen.centre(screen.row(0));
