@@ -62,14 +62,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Whether the process waits in the kernel for a writer to open a named pipe.
-bool waitsToOpenAPipe(qint64 pid)
-{
-    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
-    const QByteArray waits = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
-    return waits.contains("partner") || waits.contains("fifo");
-}
-
 } // namespace
 
 // yt-dlp and ffmpeg installed, challenge scripts off (the 2023 build knows no such option), and
@@ -138,22 +130,20 @@ private Q_SLOTS:
         }
         DownloadTask *task = setup.manager.enqueue(options);
         QStringList stages;
-        double mostWhileDownloading = 0;
-        std::optional<double> firstWhileDownloading;
+        QList<double> whileDownloading; // the bar's steps
         connect(task, &DownloadTask::stageChanged, task, [&] { stages.append(task->stage()); });
         connect(task, &DownloadTask::progressChanged, task, [&] {
-            if (task->status() != TaskStatus::Downloading)
-                return;
-            mostWhileDownloading = std::max(mostWhileDownloading, task->progress());
-            if (!firstWhileDownloading)
-                firstWhileDownloading = task->progress();
+            if (task->status() == TaskStatus::Downloading)
+                whileDownloading.append(task->progress());
         });
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
         QVERIFY2(stages.contains(QStringLiteral("Downloading")) && !stages.join(QString()).contains(u"stream"),
                  qPrintable(stages.join(QLatin1String(", "))));
-        QVERIFY2(mostWhileDownloading > 0.9, qPrintable(QString::number(mostWhileDownloading)));
-        QVERIFY2(firstWhileDownloading < 0.5, qPrintable(QString::number(firstWhileDownloading.value_or(-1))));
+        QVERIFY(!whileDownloading.isEmpty());
+        QVERIFY2(whileDownloading.first() < 0.5 && std::ranges::max(whileDownloading) > 0.9,
+                 qPrintable(QString::number(whileDownloading.first()) + u' ' +
+                            QString::number(std::ranges::max(whileDownloading))));
 
         const QString file = name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name;
         QCOMPARE(task->outputFiles(), QStringList{file});
@@ -211,17 +201,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("kinds"); // of each task in turn: "audio", or its container
         QTest::addColumn<bool>("atOnce");
         QTest::addColumn<QStringList>("files");
-        const QString video = QStringLiteral("/video.mp4");
+        const QString video = QStringLiteral("/video.mp4"), mp4 = QStringLiteral("mp4"),
+                      audio = QStringLiteral("audio");
         const QStringList both{QStringLiteral("video [video].mp3"), QStringLiteral("video [video].mp4")};
-        const QStringList videoFirst{QStringLiteral("mp4"), QStringLiteral("audio")};
-        QTest::newRow("video, then audio") << video << videoFirst << false << both;
-        QTest::newRow("audio, then video")
-            << video << QStringList{QStringLiteral("audio"), QStringLiteral("mp4")} << false << both;
-        QTest::newRow("video and audio at once") << video << videoFirst << true << both;
-        QTest::newRow("video twice") << video << QStringList{QStringLiteral("mp4"), QStringLiteral("mp4")} << false
-                                     << QStringList{QStringLiteral("video [video].mp4")};
+        QTest::newRow("video, then audio") << video << QStringList{mp4, audio} << false << both;
+        QTest::newRow("audio, then video") << video << QStringList{audio, mp4} << false << both;
+        QTest::newRow("video and audio at once") << video << QStringList{mp4, audio} << true << both;
+        QTest::newRow("video twice") << video << QStringList{mp4, mp4} << false << QStringList{both.last()};
         QTest::newRow("two containers at once")
-            << QStringLiteral("/dash/manifest.mpd") << QStringList{QStringLiteral("mp4"), QStringLiteral("mkv")} << true
+            << QStringLiteral("/dash/manifest.mpd") << QStringList{mp4, QStringLiteral("mkv")} << true
             << QStringList{QStringLiteral("manifest [manifest].mkv"), QStringLiteral("manifest [manifest].mp4")};
     }
     void twoTasksOfOneItem()
@@ -242,14 +230,14 @@ private Q_SLOTS:
             options.formatSelector = options.audioOnly ? QStringLiteral("ba/b") : QStringLiteral("bv*+ba/b");
             options.container = options.audioOnly ? QString() : kind;
             tasks.append(setup.manager.enqueue(options));
-            if (!atOnce)
+            if (!atOnce) {
                 QTRY_COMPARE_WITH_TIMEOUT(statusOf(tasks.last()), QStringLiteral("completed"), downloadTimeoutMs);
-            if (!atOnce && tasks.size() == 1)
-                firstBytes = fileBytes(tasks.first()->outputFiles().value(0));
+                if (tasks.size() == 1)
+                    firstBytes = fileBytes(tasks.first()->outputFiles().value(0));
+            }
         }
         for (const DownloadTask *task : tasks) {
-            QTRY_VERIFY_WITH_TIMEOUT(TaskStatuses::isFinished(task->status()), downloadTimeoutMs);
-            QCOMPARE(statusOf(task), QStringLiteral("completed"));
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
             QCOMPARE(task->finalSize(), QFileInfo(task->outputFiles().value(0)).size());
             QVERIFY(decodesWhole(task->outputFiles().value(0)));
         }
@@ -442,7 +430,9 @@ private Q_SLOTS:
         QProcess reader;
         reader.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read -r _ < \"$0\""), pipe});
         QVERIFY(reader.waitForStarted());
-        QTRY_VERIFY(waitsToOpenAPipe(reader.processId()));
+        // Until the kernel holds it waiting for a writer to open the pipe.
+        const QString waitsIn = QStringLiteral("/proc/%1/wchan").arg(reader.processId());
+        QTRY_VERIFY(fileBytes(waitsIn).contains("partner") || fileBytes(waitsIn).contains("fifo"));
         // Folders that only share the prefix, or hold more than pipes, are someone else's: they stay.
         const QStringList others{temp + QStringLiteral("/morvane-test.AbCdEf/home"),
                                  temp + QStringLiteral("/morvane-Keep01/notes")};

@@ -81,15 +81,16 @@ QList<QByteArray> linesOf(const QString &path)
     return lines;
 }
 
-// Whether a process of the group lives (a zombie waiting to be reaped does not count).
-bool groupLives(const QByteArray &group)
+// Whether a process of a group listed in the file lives (a zombie waiting to be reaped does not count).
+bool aGroupLives(const QString &groupsFile)
 {
+    const QList<QByteArray> groups = linesOf(groupsFile);
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
         // After the name in parentheses: state, parent, group.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[0] != "Z" && fields[2] == group)
+        if (fields.size() > 2 && fields[0] != "Z" && groups.contains(fields[2]))
             return true;
     }
     return false;
@@ -207,11 +208,6 @@ private Q_SLOTS:
         slow.dripBytes = 2048;
         slow.dripIntervalMs = 10000;
         server.serve(QStringLiteral("/slow.mp4"), slow);
-        const auto runLeft = [&pids] {
-            const QList<QByteArray> groups = linesOf(pids);
-            return std::any_of(groups.cbegin(), groups.cend(),
-                               [](const QByteArray &group) { return groupLives(group); });
-        };
 
         // Two links, so both are queued at once.
         QProcess morvane;
@@ -222,7 +218,7 @@ private Q_SLOTS:
             linesOf(pids).size() == 2 && (readyAt.isEmpty() || !server.requestsFor(readyAt).isEmpty()), 90000);
         QCOMPARE(::kill(pid_t(morvane.processId()), SIGKILL), 0);
         QVERIFY(morvane.waitForFinished(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(!runLeft(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!aGroupLives(pids), 5000);
         const QStringList left = gateFolders(temp);
         QCOMPARE(left.size(), 1);
 
@@ -234,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(::kill(pid_t(morvane.processId()), SIGTERM) == 0 && morvane.waitForFinished(30000));
         QCOMPARE(morvane.exitCode(), 0);
         QVERIFY(gateFolders(temp).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!runLeft(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!aGroupLives(pids), 5000);
     }
 };
 
