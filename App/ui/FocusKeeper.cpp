@@ -144,7 +144,10 @@ bool FocusKeeper::remember(QQuickItem *now)
 {
     if (!takesKeys(now) || !usable(now))
         return false;
-    reveal(now);
+    // Brought into view when the keyboard moved there; under the pointer, what was clicked stays
+    // where it was clicked, or a second click would land on something else.
+    if (m_keyboardLast)
+        reveal(now);
     if (m_last && m_last->item == now)
         return true;
     auto stop = std::make_shared<Stop>();
