@@ -135,14 +135,6 @@ struct KeyboardApp
     QQuickWindow *window = nullptr;
     bool ready = false;
 };
-// The row of `list` at `index` has been made.
-bool made(QQuickItem *list, int index)
-{
-    QQuickItem *row = nullptr;
-    return list && QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)) &&
-           row;
-}
-
 // The menu named `name`, or the one its loader holds, is open.
 bool menuOpen(QQuickWindow *window, const char *name)
 {
@@ -310,14 +302,10 @@ private Q_SLOTS:
         newPlaylist();
         for (const char key : {'M', 'i', 'x'})
             QTest::keyClick(window, key);
-        QStringList stops;
-        for (int press = 0; press < 3; ++press) {
+        for (const char *stop : {"cancelButton", "commitButton", "nameField", "cancelButton", "commitButton"}) {
             QTest::keyClick(window, Qt::Key_Tab);
-            stops.append(focused(window));
+            QCOMPARE(focused(window), QLatin1String(stop));
         }
-        QCOMPARE(stops, (QStringList{QStringLiteral("cancelButton"), QStringLiteral("commitButton"),
-                                     QStringLiteral("nameField")}));
-        QCOMPARE(tabTo(window, QStringLiteral("commitButton")), QStringList());
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(state.library().playlists().size(), 2);
         QTRY_COMPARE(focused(window), QStringLiteral("trackRow1"));
@@ -629,10 +617,7 @@ private Q_SLOTS:
             QTRY_COMPARE(!shown(window, "trackRow1"), state.showNowPlaying());
         }
         for (int pass = 0; pass < 2; ++pass) {
-            {
-                const QStringList p = tabTo(window, QStringLiteral("sidebar:"));
-                QVERIFY2(p.isEmpty(), qPrintable(p.join(u" ")));
-            }
+            QCOMPARE(tabTo(window, QStringLiteral("sidebar:")), QStringList());
             QStringList passed;
             for (QTest::keyClick(window, Qt::Key_Tab);
                  focused(window) != QLatin1String("nowPlayingGroup") && passed.size() < 20;
@@ -703,9 +688,7 @@ private Q_SLOTS:
         check("Home", 25);
         for (const char *control : {"disabled Previous", "disabled Next"})
             QVERIFY2(read.contains(QLatin1String(control)), control);
-        QList<Track> songs;
-        for (int song = 6; song <= 9; ++song)
-            songs.append(PlayerRig::track(song));
+        const QList<Track> songs = PlayerRig::tracks(10).mid(6);
         state.player().play(songs, 0, false);
         QTRY_VERIFY(state.player().current());
 
@@ -747,7 +730,7 @@ private Q_SLOTS:
         state.setSelection(SidebarItem::Queue);
         state.setShowQueue(true);
         QTRY_VERIFY(shown(app.window, "taskRow2"));
-        QTRY_VERIFY(made(shown(app.window, "upcomingList"), 2));
+        QTRY_VERIFY(shown(app.window, "queueRow:Song 9"));
         downloads.moveUp(downloads.tasks().at(1));
         downloads.remove(downloads.tasks().at(2));
         state.player().moveQueue({3}, 1);
@@ -755,9 +738,7 @@ private Q_SLOTS:
         check("rows moved and removed", 44);
         const QStringList tasks{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")};
         QCOMPARE(rows(tasks), (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
-        QStringList upcoming;
-        for (int song : {7, 8, 9})
-            upcoming.append(PlayerRig::track(song).title);
+        const QStringList upcoming{QStringLiteral("Song 7"), QStringLiteral("Song 8"), QStringLiteral("Song 9")};
         QCOMPARE(rows(upcoming), (QStringList{upcoming[2], upcoming[1]}));
 
         auto *history = app.test.model<HistoryViewModel>("history");

@@ -175,41 +175,11 @@ private Q_SLOTS:
     }
 
     // What loses the keyboard gives it on, in a window of the style: a control hidden, disabled or
-    // destroyed to the next control in drawn order, a popup closed by a button or by Escape to what
-    // opened it, a dialog at every opening to its default button; and whatever takes the keyboard
-    // is scrolled into view. Each ends on a control showing its ring.
-    void keyboardGoesOn_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("ends");
-        QTest::newRow("hidden") << "hides"
-                                << "Return"
-                                << "disables";
-        QTest::newRow("disabled") << "disables"
-                                  << "Return"
-                                  << "destroyed";
-        QTest::newRow("destroyed") << "destroyed"
-                                   << "Return"
-                                   << "opener";
-        QTest::newRow("popup closed") << "opener"
-                                      << "Return, Return"
-                                      << "opener";
-        QTest::newRow("popup, Escape") << "opener"
-                                       << "Return, Escape"
-                                       << "opener";
-        QTest::newRow("dialog opened twice") << "openDialog"
-                                             << "Return, Tab, Escape, Return"
-                                             << "ok";
-        QTest::newRow("below the view") << "openDialog"
-                                        << "Tab, Tab, Tab, Tab, Tab"
-                                        << "deep3";
-    }
+    // destroyed to the next control in drawn order; and whatever takes the keyboard is scrolled into
+    // view. Each step ends on a control showing its ring. (Popups and dialogs giving it back are
+    // walked in tst_keyboard::keyboardOnly.)
     void keyboardGoesOn()
     {
-        QFETCH(QString, start);
-        QFETCH(QString, keys);
-        QFETCH(QString, ends);
         QQmlComponent component(&m_harness.engine());
         component.setData(R"(import QtQuick
 import QtQuick.Controls
@@ -220,15 +190,12 @@ AppWindow {
         Button { objectName: "hides"; onClicked: visible = false }
         Button { objectName: "disables"; onClicked: enabled = false }
         Loader { id: gone; sourceComponent: Button { objectName: "destroyed"; onClicked: gone.active = false } }
-        Button { objectName: "opener"; onClicked: popup.open() }
-        Button { objectName: "openDialog"; onClicked: dialog.open() }
+        Button { objectName: "next" }
         ScrollView {
             objectName: "view"; width: 100; height: 60
             Column { Repeater { model: 5; Button { objectName: "deep" + index; height: 40 } } }
         }
     }
-    Popup { id: popup; focus: true; Button { focus: true; onClicked: popup.close() } }
-    Dialog { id: dialog; defaultButton: ok; footer: Row { Button { id: ok; objectName: "ok" } Button {} } }
 })",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
@@ -237,14 +204,20 @@ AppWindow {
         window->show();
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QmlHarness::findItem(window->contentItem(), start)->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keySequence(window, QKeySequence(keys));
-        QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), ends);
-        QQuickItem *focused = window->activeFocusItem();
-        QVERIFY(focused->property("visualFocus").toBool());
+        QmlHarness::findItem(window->contentItem(), QStringLiteral("hides"))->forceActiveFocus(Qt::TabFocusReason);
         const QQuickItem *view = QmlHarness::findItem(window->contentItem(), QStringLiteral("view"));
-        const QRectF shown = view->mapRectToScene(view->boundingRect());
-        QVERIFY(!view->isAncestorOf(focused) || shown.contains(focused->mapRectToScene(focused->boundingRect())));
+        for (const auto &[keys, ends] : {std::pair{"Return", "disables"},
+                                         {"Return", "destroyed"},
+                                         {"Return", "next"},
+                                         {"Tab, Tab, Tab, Tab, Tab", "deep3"}}) {
+            QTest::keySequence(window, QKeySequence(QString::fromLatin1(keys)));
+            QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(),
+                         QLatin1String(ends));
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused->property("visualFocus").toBool());
+            const QRectF shown = view->mapRectToScene(view->boundingRect());
+            QVERIFY(!view->isAncestorOf(focused) || shown.contains(focused->mapRectToScene(focused->boundingRect())));
+        }
     }
 
     // Titles, messages and help texts come from the web and the user: markup in them is shown, not
