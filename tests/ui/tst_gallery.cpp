@@ -495,7 +495,8 @@ private Q_SLOTS:
         record(screen.window, QStringLiteral("queue"));
     }
 
-    // the pixel amid its frame in the picture's colour, not an empty frame.
+    // Rows downloading, paused or waiting draw their pictures: the pixel amid each frame in its
+    // picture's colour, not an empty frame.
     void queueThumbnails()
     {
         TestHttpServer server;
@@ -766,15 +767,12 @@ private Q_SLOTS:
                 state.setShowQueue(queueShown);
                 QTRY_COMPARE(screen.item(QStringLiteral("queueArea"))->width(), queueShown ? 321.0 : 0.0);
                 screen.window->grabWindow(); // lays out what the resize moved
-                const QString where = QStringLiteral("%1×%2%3")
-                                          .arg(size.width())
-                                          .arg(size.height())
-                                          .arg(queueShown ? QStringLiteral(" with the queue") : QString());
+                const QString where =
+                    QStringLiteral("%1×%2, queue shown: %3").arg(size.width()).arg(size.height()).arg(queueShown);
                 if (size == QSize(1020, 660) && queueShown)
                     record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(page.name));
-                const QRectF area = MusicShellScreen::sceneRect(screen.item(QStringLiteral("contentArea")));
-                const QStringList faults =
-                    PageFit::faults(screen.item(QStringLiteral("contentArea")), area, page.margin);
+                const QQuickItem *content = screen.item(QStringLiteral("contentArea"));
+                const QStringList faults = PageFit::faults(content, MusicShellScreen::sceneRect(content), page.margin);
                 QVERIFY2(faults.isEmpty(), qPrintable(where + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
                 if (QQuickItem *actions = screen.item(QStringLiteral("pageActions")); actions && actions->isVisible()) {
                     const auto *title = actions->parentItem()->property("heading").value<QQuickItem *>();
@@ -924,23 +922,20 @@ private Q_SLOTS:
     void accentButtonsFocused()
     {
         QmlHarness harness;
-        std::unique_ptr<QObject> object(harness.create(fixture("AccentButtonsPage.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        for (const char *name : {"Play Non-Stop", "Play", "Quit", "Choose", "Create", "Done"}) {
-            QQuickItem *button = QmlHarness::findItem(window->contentItem(), QLatin1String(name));
-            QVERIFY(button);
-            button->forceActiveFocus(Qt::TabFocusReason);
-            record(window, QStringLiteral("accent-focused-") + QString::fromLatin1(name).replace(u' ', u'-'));
-            const QImage shot = window->grabWindow();
-            const auto at = [&](qreal x) {
-                return QColor(shot.pixel(button->mapToScene(QPointF(x, button->height() / 2)).toPoint()));
-            };
-            // Just outside the left edge, the ring; inside it, the fill; further out, the page.
-            QVERIFY2(at(-1) != at(3) && at(-1) != at(-6), name);
-        }
+        record(harness, "AccentButtonsPage.qml", {}, QStringLiteral("accent-buttons"), [](QQuickWindow *window) {
+            for (const char *name : {"Play Non-Stop", "Play", "Quit", "Choose", "Create", "Done"}) {
+                QQuickItem *button = QmlHarness::findItem(window->contentItem(), QLatin1String(name));
+                QVERIFY(button);
+                button->forceActiveFocus(Qt::TabFocusReason);
+                record(window, QStringLiteral("accent-focused-") + QString::fromLatin1(name).replace(u' ', u'-'));
+                const QImage shot = window->grabWindow();
+                const auto at = [&](qreal x) {
+                    return QColor(shot.pixel(button->mapToScene(QPointF(x, button->height() / 2)).toPoint()));
+                };
+                // Just outside the left edge, the ring; inside it, the fill; further out, the page.
+                QVERIFY2(at(-1) != at(3) && at(-1) != at(-6), name);
+            }
+        });
     }
 
     void emptyStates()

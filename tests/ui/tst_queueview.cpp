@@ -37,12 +37,12 @@ class TestQueueView : public QObject
 {
     Q_OBJECT
 
-    // Four queued tasks "a" to "d", in a shown window with every row built.
-    static void fill(QueueScreen &screen)
+    // `count` queued tasks "a", "b" and on, in a shown window with the first four rows built.
+    static void fill(QueueScreen &screen, int count = 4)
     {
         QVERIFY(screen.window);
-        for (const char *title : {"a", "b", "c", "d"})
-            screen.add(QLatin1String(title));
+        for (char title = 'a'; title < 'a' + count; ++title)
+            screen.add(QString(QLatin1Char(title)));
         screen.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
         QTRY_VERIFY(screen.row(3));
@@ -93,25 +93,31 @@ private Q_SLOTS:
         QCOMPARE(statusLabel->property("color").value<QColor>().rgba(), colour.rgba());
     }
 
+    // A drag among `tasks` rows, scrolled to the end when they outgrow the window: the drop line
+    // lies where the dragged row will land, and the drop lands there.
     void dragMovesTheDraggedTask_data()
     {
+        QTest::addColumn<int>("tasks");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("onto");
         QTest::addColumn<qreal>("height"); // where on the target row the pointer is let go
         QTest::addColumn<QString>("removedMeanwhile");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("last to the top") << 3 << 0 << 0.2 << QString() << titles("d a b c");
-        QTest::newRow("first below the third") << 0 << 2 << 0.8 << QString() << titles("b c a d");
-        QTest::newRow("first to the end") << 0 << 3 << 0.8 << QString() << titles("b c d a");
+        QTest::newRow("last to the top") << 4 << 3 << 0 << 0.2 << QString() << titles("d a b c");
+        QTest::newRow("first below the third") << 4 << 0 << 2 << 0.8 << QString() << titles("b c a d");
+        QTest::newRow("first to the end") << 4 << 0 << 3 << 0.8 << QString() << titles("b c d a");
         QTest::newRow("another task removed during the drag")
-            << 3 << 0 << 0.2 << QStringLiteral("b") << titles("d a c");
+            << 4 << 3 << 0 << 0.2 << QStringLiteral("b") << titles("d a c");
         QTest::newRow("the dragged task removed during the drag")
-            << 3 << 0 << 0.2 << QStringLiteral("d") << titles("a b c");
+            << 4 << 3 << 0 << 0.2 << QStringLiteral("d") << titles("a b c");
+        QTest::newRow("in a queue scrolled to its end")
+            << 20 << 19 << 16 << 0.2 << QString() << titles("a b c d e f g h i j k l m n o p t q r s");
     }
 
     void dragMovesTheDraggedTask()
     {
+        QFETCH(int, tasks);
         QFETCH(int, from);
         QFETCH(int, onto);
         QFETCH(qreal, height);
@@ -119,47 +125,31 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
 
         QueueScreen screen;
-        fill(screen);
+        fill(screen, tasks);
+        if (tasks > 4) {
+            QVERIFY(QMetaObject::invokeMethod(screen.list(), "positionViewAtEnd"));
+            QTRY_VERIFY(screen.row(from) && screen.row(onto) && !screen.row(0));
+        }
         // Hold the row by its summary, away from the buttons.
         const QPoint start = centreOf(screen.row(from), 0.4);
         const QPoint end = centreOf(screen.row(onto), 0.4, height);
         QTest::mousePress(screen.window, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(screen.window, start + (end - start) * step / 5);
+        const QQuickItem *line = QmlHarness::findItem(screen.list(), QStringLiteral("dropLine"));
+        QVERIFY(line && line->isVisible());
+        const qreal lineY = line->mapToScene(QPointF(0, line->height() / 2)).y();
+        const qreal landing =
+            screen.row(onto)->mapToScene(QPointF(0, height < 0.5 ? 0 : screen.row(onto)->height())).y();
+        QVERIFY2(qAbs(lineY - landing) <= 1, qPrintable(QString::number(lineY - landing)));
+        const QImage image = screen.window->grabWindow();
+        QCOMPARE(image.pixel(QPointF(end.x(), lineY).toPoint() * screen.window->devicePixelRatio()),
+                 line->property("color").value<QColor>().rgb());
         if (!removedMeanwhile.isEmpty())
             screen.manager.remove(screen.manager.tasks()[screen.titles().indexOf(removedMeanwhile)]);
         QTest::mouseRelease(screen.window, Qt::LeftButton, {}, end);
 
         QCOMPARE(screen.titles(), expected);
-    }
-
-    // Scrolled to its end, the queue draws the drop line over the rows where the dragged one would
-    // land, and the drop lands there.
-    void dropLineInAScrolledQueue()
-    {
-        QueueScreen screen;
-        QVERIFY(screen.window);
-        for (int task = 0; task < 20; ++task)
-            screen.add(QString::number(task));
-        screen.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.window));
-        QTRY_VERIFY(screen.row(0));
-        QVERIFY(QMetaObject::invokeMethod(screen.list(), "positionViewAtEnd"));
-        QTRY_VERIFY(screen.row(19) && screen.row(16) && !screen.row(0));
-        const QPoint start = centreOf(screen.row(19), 0.4);
-        const QPoint end = centreOf(screen.row(16), 0.4, 0.2);
-        QTest::mousePress(screen.window, Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(screen.window, start + (end - start) * step / 5);
-        const QQuickItem *line = QmlHarness::findItem(screen.list(), QStringLiteral("dropLine"));
-        QVERIFY(line && line->isVisible());
-        const qreal lineY = line->mapToScene(QPointF(0, line->height() / 2)).y();
-        QVERIFY(qAbs(lineY - screen.row(16)->mapToScene(QPointF(0, 0)).y()) <= 1);
-        const QImage image = screen.window->grabWindow();
-        QCOMPARE(image.pixel(QPointF(end.x(), lineY).toPoint() * screen.window->devicePixelRatio()),
-                 line->property("color").value<QColor>().rgb());
-        QTest::mouseRelease(screen.window, Qt::LeftButton, {}, end);
-        QCOMPARE(screen.titles().mid(15, 3), titles("15 19 16"));
     }
 
     void buttonsReachTheQueue()

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The three downloader tabs, as one window builds them.
@@ -286,25 +288,21 @@ private Q_SLOTS:
             QTest::newRow(tag) << QString::fromUtf8(start) << name << select << typed << QString::fromUtf8(chosen)
                                << message;
         };
-        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         row("an empty folder can be chosen", "Downloads", {}, -1, {}, "Downloads");
         row("a gone folder opens its parent", "Music/Gone/Deeper", {}, -1, {}, "Music");
         row("the highlighted sub-folder", "Music", {}, 1, {}, "Music/Live");
-        row("a new folder is made and highlighted", "Downloads", QStringLiteral(" Clips 2026 "), -1, {},
-            "Downloads/Clips 2026");
-        row("a taken name", "Music", QStringLiteral("Live"), -1, {}, "Music",
-            QStringLiteral("\u201cLive\u201d already exists here."));
-        row("a name after a colon is made where shown", "Downloads", QStringLiteral(":x"), -1, {}, "Downloads/:x");
-        row("a NUL in a name", "Downloads", nul, -1, {}, "Downloads",
-            QStringLiteral("A folder name cannot contain a null character."));
-        row("a typed path over a highlighted row", "Music", {}, 0, QStringLiteral("~/Downloads"), "Downloads");
-        row("a typed path inside the shown folder", "Music", {}, -1, QStringLiteral("albums"), "Music/albums");
-        row("a typed path that is not there", "Music", {}, -1, QStringLiteral("Live/Nowhere"), "",
-            QStringLiteral("There is no folder \u201cLive/Nowhere\u201d."));
-        row("a NUL in a typed path", "Music", {}, -1, QStringLiteral("Live/") + nul, "",
-            QStringLiteral("A path cannot contain a null character."));
+        row("a new folder is made and highlighted", "Downloads", u" Clips 2026 "_s, -1, {}, "Downloads/Clips 2026");
+        row("a taken name", "Music", u"Live"_s, -1, {}, "Music", u"\u201cLive\u201d already exists here."_s);
+        row("a name after a colon is made where shown", "Downloads", u":x"_s, -1, {}, "Downloads/:x");
+        row("a NUL in a name", "Downloads", u"a\0b"_s, -1, {}, "Downloads",
+            u"A folder name cannot contain a null character."_s);
+        row("a typed path over a highlighted row", "Music", {}, 0, u"~/Downloads"_s, "Downloads");
+        row("a typed path inside the shown folder", "Music", {}, -1, u"albums"_s, "Music/albums");
+        row("a typed path that is not there", "Music", {}, -1, u"Live/Nowhere"_s, "",
+            u"There is no folder \u201cLive/Nowhere\u201d."_s);
+        row("a NUL in a typed path", "Music", {}, -1, u"Live/a\0b"_s, "", u"A path cannot contain a null character."_s);
         row("a folder that cannot be written", "Locked", {}, -1, {}, "",
-            QStringLiteral("You cannot write to \u201cLocked\u201d, so downloads cannot be saved there."));
+            u"You cannot write to \u201cLocked\u201d, so downloads cannot be saved there."_s);
     }
     void folderChooser()
     {
