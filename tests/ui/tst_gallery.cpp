@@ -42,6 +42,8 @@
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -661,6 +663,9 @@ private Q_SLOTS:
             auto *flickable = scroller->property("contentItem").value<QQuickItem *>();
             QTRY_VERIFY(flickable->property("contentHeight").toReal() > flickable->height());
             flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+            // The rows the scroll brought near are made in the background; queued before they are
+            // done, the list would be cleared under them.
+            QTRY_COMPARE(qmlEngine(window)->incubationController()->incubatingObjectCount(), 0);
             click(window, QStringLiteral("enqueueButton"));
             QCOMPARE(model.stateKind(), QStringLiteral("placeholder"));
             QCOMPARE(flickable->property("contentY").toReal(), 0.0);
