@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -15,20 +16,22 @@
 
 namespace {
 
-// Runs in the child between fork and exec, so only async-signal-safe calls. A child inherits
-// ignored signals and the signal mask from us (and we may run with SIGINT ignored), which
-// would keep an interrupt from ever reaching yt-dlp. Its own process group lets one signal
-// reach the ffmpeg that yt-dlp starts as well.
-void prepareChild()
+// What runs in the child before exec runs on a stack of 4 KiB that QProcess lends it inside one of
+// our own frames: going past it overwrites where our start of the child returns to. So the child
+// side keeps to calls that need little of it, under the address sanitizer too, whose guard zones
+// would pad every local and whose stand-ins for sigaction and sigprocmask take 2 KiB each.
+#define CHILD_SIDE [[gnu::no_sanitize_address]]
+
+// Runs in the child between fork and exec, so only async-signal-safe calls (glibc's signal is
+// sigaction underneath). A child inherits ignored signals and the signal mask from us (and we may
+// run with SIGINT ignored), which would keep an interrupt from ever reaching yt-dlp. Its own
+// process group lets one signal reach the ffmpeg that yt-dlp starts as well.
+CHILD_SIDE void prepareChild()
 {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE})
-        ::sigaction(signal, &action, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(signal, SIG_DFL);
+    const std::uint64_t noSignals = 0; // the kernel's own signal set
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &noSignals, nullptr, sizeof noSignals);
     ::setpgid(0, 0);
 }
 
@@ -43,17 +46,11 @@ int lifeline()
     return readEnd;
 }
 
-// In the child too, once it leads its group: forks a watchdog that kills the group when the
-// lifeline ends, so neither the child nor what it starts (yt-dlp's ffmpeg, the shell of its gate)
-// outlives us, even when we are killed. The kernel's parent-death signal would reach the child
-// alone, and not across its own forks. The watchdog itself dies with the child (its parent), so
-// it never outlasts a run. A raw clone: QProcess runs this in a vfork child, where glibc's fork,
-// with its locks and handlers, has no place.
-void startWatchdog(int lifeline)
+// The watchdog's life, in a process of its own: waits for the lifeline to end, then kills the
+// group of the child that made it. Kept out of startWatchdog so that its frame is laid out only in
+// the watchdog, never on the child's borrowed stack.
+[[noreturn, gnu::noinline]] void watch(pid_t child, int lifeline)
 {
-    const pid_t child = ::getpid();
-    if (lifeline < 0 || ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) != 0)
-        return;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != child)
         ::_exit(0);
@@ -76,8 +73,21 @@ void startWatchdog(int lifeline)
     ::_exit(0);
 }
 
+// In the child too, once it leads its group: forks a watchdog that kills the group when the
+// lifeline ends, so neither the child nor what it starts (yt-dlp's ffmpeg, the shell of its gate)
+// outlives us, even when we are killed. The kernel's parent-death signal would reach the child
+// alone, and not across its own forks. The watchdog itself dies with the child (its parent), so
+// it never outlasts a run. A raw clone: QProcess runs this in a vfork child, where glibc's fork,
+// with its locks and handlers, has no place.
+CHILD_SIDE void startWatchdog(int lifeline)
+{
+    const pid_t child = ::getpid();
+    if (lifeline >= 0 && ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0)
+        watch(child, lifeline);
+}
+
 // Also in the child: puts the writing end of one of our pipes in place of a standard stream.
-void attach(int pipeEnd, int stream)
+CHILD_SIDE void attach(int pipeEnd, int stream)
 {
     if (pipeEnd == stream)
         ::fcntl(pipeEnd, F_SETFD, 0); // keep it open across exec
