@@ -54,6 +54,9 @@
 namespace {
 
 constexpr int toolTimeoutMs = 60000;
+// The Download screen fetches its link again a moment after it shows; on a slow build that fetch
+// would land in the middle of a picture or a click. The pictures show what was fetched once.
+constexpr int noRefetchMs = 3600 * 1000;
 
 // Publishes yt-dlp's download a few bytes at a time, so an install stays visibly under way for a while.
 void serveYtdlpSlowly(TestToolMirror &mirror)
@@ -590,7 +593,7 @@ private Q_SLOTS:
         QVERIFY(rig.makeReady(true));
         TestHttpServer server;
         server.stall(QStringLiteral("/stall.mp4"));
-        DownloadScreenModel model(*rig.state);
+        DownloadScreenModel model(*rig.state, noRefetchMs);
         recordPage("DownloadScreenPage.qml", &model, QStringLiteral("download-placeholder"));
 
         rig.state->setUrlText(server.url(QStringLiteral("/stall.mp4")).toString());
@@ -611,7 +614,7 @@ private Q_SLOTS:
         AppStateRig rig;
         QVERIFY(rig.makeReady());
         SettingsStore::set(QStringLiteral("writeSubs"), true);
-        DownloadScreenModel model(*rig.state);
+        DownloadScreenModel model(*rig.state, noRefetchMs);
         QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
         QVERIFY(video.open(QIODevice::ReadOnly));
         QVERIFY(rig.fetchCanned(video.readAll()));
@@ -663,9 +666,10 @@ private Q_SLOTS:
             auto *flickable = scroller->property("contentItem").value<QQuickItem *>();
             QTRY_VERIFY(flickable->property("contentHeight").toReal() > flickable->height());
             flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
-            // The rows the scroll brought near are made in the background; queued before they are
-            // done, the list would be cleared under them.
-            QTRY_COMPARE(qmlEngine(window)->incubationController()->incubatingObjectCount(), 0);
+            // The rows the scroll brought near are made in the background (where the engine has a
+            // controller to do so); queued before they are done, the list would be cleared under them.
+            if (const QQmlIncubationController *rows = qmlEngine(window)->incubationController())
+                QTRY_COMPARE(rows->incubatingObjectCount(), 0);
             click(window, QStringLiteral("enqueueButton"));
             QCOMPARE(model.stateKind(), QStringLiteral("placeholder"));
             QCOMPARE(flickable->property("contentY").toReal(), 0.0);
