@@ -4,6 +4,8 @@
 //   progress  eight downloads at once, each printing 500 progress lines a second for 20 s, in
 //             bursts of five and then line by line: CPU time of this process (all threads)
 //             against the wall time.
+//   gates     a playlist of 20 items, each let through its gate before it downloads: the time
+//             the items waited there, all told.
 // Runs in a temporary home of its own; build with `cmake --build build --target benchmarks`.
 #include "ProcessIo.h"
 #include "core/AppPaths.h"
@@ -88,6 +90,16 @@ void benchEnqueue(const QString &folder)
                 enqueueMs, totalMs, bytesWritten() - writtenBefore, qint64(QFileInfo(QueueFile::path()).size()));
 }
 
+// Puts `script` where the queue runs yt-dlp from.
+void installScript(const QByteArray &text)
+{
+    QFile script(AppPaths::sub(QStringLiteral("Tools")) + QStringLiteral("/yt-dlp"));
+    script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    script.write(text);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // Prints 500 progress lines a second for 20 s, flushing every `burst` lines, where the link ends
 // in "/burst-N-I" for a burst of N.
 const QByteArray chattyDownloader = R"(#!/usr/bin/python3
@@ -111,12 +123,7 @@ print("MVFILE|" + out)
 void benchProgress(const QString &folder, int burst)
 {
     QFile::remove(QueueFile::path());
-    const QString tool = AppPaths::sub(QStringLiteral("Tools")) + QStringLiteral("/yt-dlp");
-    QFile script(tool);
-    script.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    script.write(chattyDownloader);
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    installScript(chattyDownloader);
     SettingsStore::set(QStringLiteral("maxConcurrent"), 8);
 
     HistoryStore history;
@@ -148,6 +155,43 @@ void benchProgress(const QString &folder, int burst)
         burst, completed, wall, cpu, 100 * cpu / wall, logged, 8 * 20 * 500, current);
 }
 
+// Goes through the gate the runner set (its --exec command) for each of 20 items, noting how long
+// the items waited there in all.
+const QByteArray gatedDownloader = R"(#!/usr/bin/python3
+import subprocess, sys, time
+args = sys.argv[1:]
+out = args[args.index("-P") + 1]
+gate = args[args.index("--exec") + 1].removeprefix("before_dl:")
+waited = 0.0
+for i in range(20):
+    path = "%s/item-%d.mp4" % (out, i)
+    start = time.monotonic()
+    subprocess.run(["sh", "-c", gate.replace("{}", "'" + path + "'")], check=True)
+    waited += time.monotonic() - start
+    open(path, "w").close()
+    print("MVFILE|" + path, flush=True)
+open(out + "/waited", "w").write("%.0f" % (waited * 1000))
+)";
+
+void benchGates(const QString &folder)
+{
+    QFile::remove(QueueFile::path());
+    installScript(gatedDownloader);
+    HistoryStore history;
+    DownloadManager manager(&history);
+    DownloadOptions options = request(QStringLiteral("https://example.com/playlist?list=gates"), folder);
+    options.isPlaylist = true;
+    const DownloadTask *task = manager.enqueue(options);
+    QElapsedTimer clock;
+    clock.start();
+    manager.start();
+    runUntil([&] { return TaskStatuses::isFinished(task->status()); });
+    QFile waited(folder + QStringLiteral("/waited"));
+    waited.open(QIODevice::ReadOnly);
+    std::printf("a playlist of 20 items through their gates: %s, %lld ms in all, %s ms of it waiting at the gates\n",
+                qPrintable(TaskStatuses::rawValue(task->status())), clock.elapsed(), waited.readAll().constData());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,6 +216,8 @@ int main(int argc, char **argv)
         benchProgress(folder, 5);
         benchProgress(folder, 1);
     }
+    if (which.isEmpty() || which.contains(QLatin1String("gates")))
+        benchGates(folder);
     // Lets the log writer finish before the temporary home goes.
     (void)LogManager::read(QUuid());
     return 0;

@@ -5,6 +5,7 @@
 #include "engine/PlaylistManager.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace DownloadRequests {
 
@@ -29,21 +30,43 @@ bool preferCompatible()
     return SettingsStore::boolean(QStringLiteral("preferCompatible"));
 }
 
-// A template that begins with a folder of its own ("~/Videos/%(title)s.%(ext)s", "/srv/%(title)s")
-// makes yt-dlp write there, whatever the download folder. That folder becomes the request's, so
-// the checks before the download, the row's file, Show in Folder and the history all mean the
-// place the files go to; the template keeps the rest.
+// The folder part of a template as yt-dlp reads it: "~/" is the home folder and "$NAME" or
+// "${NAME}" a variable of the environment, one that is not set staying as written.
+QString expandedFolder(const QString &folder)
+{
+    static const QRegularExpression variable(QStringLiteral(R"(\$(\w+|\{([^}]*)\}))"));
+    const QString tilded = folder == u"~" || folder.startsWith(u"~/") ? QDir::homePath() + folder.mid(1) : folder;
+    QString expanded;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : variable.globalMatch(tilded)) {
+        const QString name = match.captured(1).startsWith(u'{') ? match.captured(2) : match.captured(1);
+        const QByteArray key = name.toLocal8Bit();
+        expanded += tilded.mid(from, match.capturedStart() - from);
+        expanded +=
+            qEnvironmentVariableIsSet(key.constData()) ? qEnvironmentVariable(key.constData()) : match.captured();
+        from = match.capturedEnd();
+    }
+    return expanded + tilded.mid(from);
+}
+
+// A template that begins with a folder outside the download folder ("~/Videos/%(title)s.%(ext)s",
+// "/srv/%(title)s", "$HOME/…", "../elsewhere/…") makes yt-dlp write there, whatever the download
+// folder. That folder becomes the request's, so the checks before the download, the row's file,
+// Show in Folder and the history all mean the place the files go to; the template keeps the rest.
 void placeTemplate(DownloadOptions &options)
 {
     QString &outputTemplate = options.outputTemplate;
-    const bool home = outputTemplate.startsWith(u"~/");
-    if (!home && !outputTemplate.startsWith(u'/'))
-        return;
     const qsizetype cut = outputTemplate.left(outputTemplate.indexOf(u"%(")).lastIndexOf(u'/');
-    if (cut + 1 >= outputTemplate.size())
-        return; // no name at all: yt-dlp says so
-    const QString folder = home ? QDir::homePath() + outputTemplate.mid(1, cut - 1) : outputTemplate.left(cut);
-    options.folder = QDir::cleanPath(folder.isEmpty() ? QStringLiteral("/") : folder);
+    if (cut < 0 || cut + 1 >= outputTemplate.size())
+        return; // no folder of its own, or no name at all: yt-dlp says so
+    QString folder = cut == 0 ? QStringLiteral("/") : expandedFolder(outputTemplate.left(cut));
+    if (QDir::isRelativePath(folder)) {
+        const bool leaves = folder == u".." || folder.startsWith(u"../");
+        if (!leaves || options.folder.isEmpty())
+            return; // a sub-folder of the download folder, or no download folder to leave
+        folder = options.folder + u'/' + folder;
+    }
+    options.folder = QDir::cleanPath(folder);
     outputTemplate = outputTemplate.mid(cut + 1);
 }
 

@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "engine/MediaInfo.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <functional>
@@ -68,12 +69,37 @@ private Q_SLOTS:
         // A folder the user emptied stays empty (the download's preflight reports it).
         SettingsStore::set(u"downloadFolder"_s, QString());
         QCOMPARE(DownloadRequests::baseOptions(pageLink, QString()).folder, QString());
+    }
 
-        // A template that names a folder of its own: the files go there, so the request's is that.
-        SettingsStore::set(u"outputTemplate"_s, u"/srv/v/%(uploader)s/%(id)s.%(ext)s"_s);
-        const DownloadOptions placed = DownloadRequests::baseOptions(pageLink, QString());
-        QCOMPARE(placed.folder, u"/srv/v"_s);
-        QCOMPARE(placed.outputTemplate, u"%(uploader)s/%(id)s.%(ext)s"_s);
+    void templateWithAFolder_data()
+    {
+        QTest::addColumn<QString>("outputTemplate");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("placed"); // "~" in the folder stands for the home folder
+        const QString name = u"%(uploader)s/%(id)s.%(ext)s"_s;
+        QTest::newRow("absolute") << u"/srv/v/"_s + name << u"/srv/v"_s << name;
+        QTest::newRow("home") << u"~/Videos/"_s + name << u"~/Videos"_s << name;
+        QTest::newRow("variable") << u"$HOME/Videos/"_s + name << u"~/Videos"_s << name;
+        QTest::newRow("braced variable") << u"${HOME}/x/"_s + name << u"~/x"_s << name;
+        QTest::newRow("variable not set") << u"/a/$MORVANE_UNSET/"_s + name << u"/a/$MORVANE_UNSET"_s << name;
+        QTest::newRow("out of the folder") << u"../v/"_s + name << u"/srv/v"_s << name;
+        QTest::newRow("sub-folder") << u"v/"_s + name << u"/srv/media"_s << u"v/"_s + name;
+        QTest::newRow("no folder") << name << u"/srv/media"_s << name;
+    }
+
+    // A template that names a folder outside the download folder, however yt-dlp spells it: the
+    // files go there, so the request's folder is that one.
+    void templateWithAFolder()
+    {
+        QFETCH(QString, outputTemplate);
+        QFETCH(QString, folder);
+        QFETCH(QString, placed);
+        TestEnvironment env;
+        SettingsStore::set(u"downloadFolder"_s, u"/srv/media"_s);
+        SettingsStore::set(u"outputTemplate"_s, outputTemplate);
+        const DownloadOptions options = DownloadRequests::baseOptions(pageLink, QString());
+        QCOMPARE(options.folder, folder.replace(u'~', QDir::homePath()));
+        QCOMPARE(options.outputTemplate, placed);
     }
 
     void applyWritesSettings_data()

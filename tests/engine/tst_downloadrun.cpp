@@ -62,6 +62,16 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file's bytes and its inode: a file written over by another run (yt-dlp embedding again into
+// one it found already downloaded) has a new inode even where its bytes come out the same.
+QByteArray fileState(const QString &path)
+{
+    struct stat status = {};
+    return fileBytes(path) + QByteArray::number(::stat(QFile::encodeName(path).constData(), &status) == 0
+                                                    ? qulonglong(status.st_ino)
+                                                    : 0);
+}
+
 } // namespace
 
 // yt-dlp and ffmpeg installed, challenge scripts off (the 2023 build knows no such option), and
@@ -233,7 +243,7 @@ private Q_SLOTS:
             if (!atOnce) {
                 QTRY_COMPARE_WITH_TIMEOUT(statusOf(tasks.last()), QStringLiteral("completed"), downloadTimeoutMs);
                 if (tasks.size() == 1)
-                    firstBytes = fileBytes(tasks.first()->outputFiles().value(0));
+                    firstBytes = fileState(tasks.first()->outputFiles().value(0));
             }
         }
         for (const DownloadTask *task : tasks) {
@@ -243,7 +253,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(setup.folder).entryList(QDir::Files), files);
         if (!atOnce)
-            QCOMPARE(fileBytes(tasks.first()->outputFiles().value(0)), firstBytes);
+            QCOMPARE(fileState(tasks.first()->outputFiles().value(0)), firstBytes);
     }
 
     // Repeated: the merge's stage line and the last progress lines come a moment apart on two
