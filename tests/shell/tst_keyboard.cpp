@@ -181,35 +181,48 @@ struct PointerKey
 };
 const PointerKey pointerKeys[] = {
     {"Root.qml DropArea 1", "Ctrl+Shift+V", "tst_commands::keys"},
-    {"components/FolderChooser.qml TapHandler 1", "Return", "tst_gallery::settings"},
+    {"components/FolderChooser.qml TapHandler 1", "Down, Return", "tst_gallery::settings"},
     {"components/FolderChooser.qml TapHandler 2", "Ctrl+Space", "tst_gallery::settings"},
     {"downloader/HistoryRow.qml MouseArea 1", "Space, Shift+F10", "tst_keyboard::keyboardOnly"},
     {"downloader/LogSheet.qml MouseArea 1", "Return", "tst_theme::returnClicks"}, // Copy, for a selection
     {"downloader/TaskRow.qml MouseArea 1", "Menu", "tst_keyboard::keyboardOnly"},
     {"music/Card.qml MouseArea 1", "Return, Menu", "tst_musicscreens::songCardMenu"},
-    {"music/GenreTile.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"}, // as every ShelfItem
+    {"music/CardArt.qml HoverHandler 1", "Tab", "tst_keyboard::tabOrder"}, // lit by the keyboard on its card
+    {"music/GenreTile.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"},
+    // A status, not a control: what its tooltip says is its name.
+    {"music/HomeView.qml HoverHandler 1", "", "tst_keyboard::accessibilityTree"},
+    {"music/HomeView.qml hover-only 1", "", "tst_keyboard::accessibilityTree"},
     {"music/MenuBarPlayer.qml TapHandler 1", "Return", "tst_keyboard::editingByKeys"},
     {"music/MenuBarQueueRow.qml TapHandler 1", "Return", "tst_keyboard::editingByKeys"},
     {"music/MoodTile.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"},
     {"music/PlayerBar.qml TapHandler 1", "Return", "tst_keyboard::keyboardOnly"},
     {"music/QueuePanel.qml DragHandler 1", "Menu, Up, Down", "tst_keyboard::editingByKeys"},
+    {"music/QueueRow.qml HoverHandler 1", "Tab", "tst_keyboard::editingByKeys"}, // shows its remove button
     {"music/QueueRow.qml TapHandler 1", "Return", "tst_playerviews::queuePanelByPointerAndKeyboard"},
-    {"music/SearchChip.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"},
+    {"music/QueueRow.qml no-focus 1", "Delete", "tst_keyboard::editingByKeys"},
+    {"music/SearchChip.qml MouseArea 1", "Return", "tst_keyboard::keyboardOnly"}, // as a genre tile, both ShelfItems
     {"music/SegmentedHeader.qml MouseArea 1", "Right", "tst_keyboard::keyboardOnly"},
     {"music/Shelf.qml WheelHandler 1", "End", "tst_musicscreens::shelfWheel"},
     {"music/Sidebar.qml MouseArea 1", "Down, Space", "tst_keyboard::keyboardOnly"},
     {"music/TrackListScreen.qml DragHandler 1", "Menu, Up", "tst_keyboard::editingByKeys"},
+    {"music/TrackRow.qml HoverHandler 1", "Tab", "tst_keyboard::editingByKeys"}, // lights its buttons
     {"music/TrackRow.qml TapHandler 1", "Return", "tst_keyboard::keyboardOnly"},
     {"music/TrackRow.qml TapHandler 2", "Menu", "tst_keyboard::keyboardOnly"},
+    {"music/TrackRow.qml no-focus 1", "Menu", "tst_keyboard::editingByKeys"}, // "Add to Liked Songs"
+    {"music/TrackRow.qml no-focus 2", "Menu", "tst_keyboard::editingByKeys"},
 };
 
-// The pointer handlers of the QML files under `folder`, named as in pointerKeys.
+// The pointer handlers of the QML files under `folder`, named as in pointerKeys, with what only the
+// pointer shows (a control or a tooltip shown on hover but not on focus) and buttons that refuse
+// the keyboard.
 QStringList pointerHandlers(const QString &folder)
 {
-    static const QRegularExpression handler(QStringLiteral(
-        "^\\s*(MouseArea|TapHandler|DragHandler|WheelHandler|PointHandler|PinchHandler|DropArea)\\s*\\{"));
+    static const QRegularExpression handler(QStringLiteral("^\\s*(MouseArea|TapHandler|DragHandler|WheelHandler|"
+                                                           "PointHandler|PinchHandler|DropArea|HoverHandler)\\s*\\{"));
     static const QRegularExpression hoverOnly(
-        QStringLiteral("^\\s*(visible|opacity)\\s*:(?!.*activeFocus).*\\b(hovered|hover|containsMouse)\\b"));
+        QStringLiteral("^\\s*(ToolTip\\.)?(visible|opacity)\\s*:(?!.*(activeFocus|visualFocus)).*\\b(hovered|hover|"
+                       "containsMouse)\\b"));
+    static const QRegularExpression noFocus(QStringLiteral("^\\s*focusPolicy\\s*:\\s*Qt\\.NoFocus\\b"));
     QStringList found;
     for (QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         QFile file(it.next());
@@ -219,6 +232,7 @@ QStringList pointerHandlers(const QString &folder)
             const QRegularExpressionMatch match = handler.match(line);
             const QString kind = match.hasMatch()                   ? match.captured(1)
                                  : hoverOnly.match(line).hasMatch() ? QStringLiteral("hover-only")
+                                 : noFocus.match(line).hasMatch()   ? QStringLiteral("no-focus")
                                                                     : QString();
             if (!kind.isEmpty())
                 found.append(
@@ -363,6 +377,14 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(state.route().kind == Route::Kind::Search);
         QTRY_VERIFY(!controlName(window).isEmpty());
+        // A mood tile of Explore starts its station.
+        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
+        state.setRoute({Route::Kind::Explore, {}});
+        QTRY_VERIFY(shown(window, "mood:Chill"));
+        const qsizetype calls = catalog.calls.size();
+        QCOMPARE(tabTo(window, QStringLiteral("mood:")), QStringList());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(catalog.calls.size() > calls);
 
         // A menu of the menu bar closed by Escape opens again with one click on its title.
         QObject *fileMenu = window->findChild<QObject *>(QStringLiteral("fileMenu"));
@@ -666,7 +688,7 @@ private Q_SLOTS:
             QVERIFY2(lines.first().section(u' ', 1).toInt() >= least,
                      qPrintable(QString::fromLatin1(screen) + lines.first()));
             static const QRegularExpression readLine(
-                QStringLiteral("^(alert|notification|row|picker|field|disabled|line) "));
+                QStringLiteral("^(alert|notification|menu|row|status|picker|field|disabled|line) "));
             read = lines.mid(1).filter(readLine);
             QStringList faults = lines.mid(1);
             faults.removeIf([&](const QString &line) {
@@ -684,10 +706,19 @@ private Q_SLOTS:
             }
             return found;
         };
-        QTRY_VERIFY(shown(app.window, "homeList"));
+        // Home while discovery runs from a song played, the catalogue holding its answers back.
+        const Track seed = PlayerRig::track(4);
+        state.library().record(PlayEvent{seed.id, QDateTime::currentDateTimeUtc(), 60, std::nullopt, true, false});
+        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
+        catalog.holding = true;
+        state.engine().discover();
+        QTRY_VERIFY(state.engine().isDiscovering());
+        QTRY_VERIFY(shown(app.window, "discovering"));
         check("Home", 25);
-        for (const char *control : {"disabled Previous", "disabled Next"})
-            QVERIFY2(read.contains(QLatin1String(control)), control);
+        for (const char *line : {"disabled Previous", "disabled Next", "status Finding new music for you…"})
+            QVERIFY2(read.contains(QString::fromUtf8(line)), line);
+        catalog.holding = false;
+        catalog.release();
         const QList<Track> songs = PlayerRig::tracks(10).mid(6);
         state.player().play(songs, 0, false);
         QTRY_VERIFY(state.player().current());
@@ -717,6 +748,8 @@ private Q_SLOTS:
             QVERIFY(QMetaObject::invokeMethod(shown(app.window, row), "openMenu"));
             QTRY_VERIFY(menuOpen(app.window, menu));
             check(menu, least + 4);
+            const QString named = QStringLiteral("menu ") + shown(app.window, row)->property("title").toString();
+            QVERIFY2(read.contains(named), qPrintable(named));
             QTest::keyClick(app.window, Qt::Key_Escape);
         }
 
@@ -765,7 +798,6 @@ private Q_SLOTS:
         QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
         QVERIFY(video.open(QIODevice::ReadOnly));
         FakeYtDlp(app.test.env).answer(video.readAll());
-        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
         const Track broken = PlayerRig::track(10);
         catalog.answers.insert(broken.id, MusicError{QStringLiteral("The stream ended early.")});
         state.player().play(broken);
@@ -792,6 +824,10 @@ private Q_SLOTS:
         for (const char *line : {"picker Video", "picker Audio", "field Name"})
             QVERIFY2(read.contains(QLatin1String(line)), line);
         state.setNamePrompt(std::nullopt);
+        state.setPreset(Preset::Audio);
+        QTRY_VERIFY(shown(app.window, "audioFormatRow"));
+        check("Audio Only", 30);
+        QVERIFY(read.contains(QLatin1String("picker Audio format")));
         state.player().play(songs, 0, false);
 
         // The settings window's five tabs, chosen by arrows; subtitles on, so their options show too.

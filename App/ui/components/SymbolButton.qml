@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Morvane
 
-// A button labelled with a symbol and its text; its help text, when it has one, shows on hover.
+// A button labelled with a symbol and its text; its help text, when it has one, shows on hover or
+// keyboard focus and describes it to a screen reader.
 // Flat, it is a toolbar's button.
 Button {
     id: button
@@ -10,7 +11,8 @@ Button {
     property string symbol
     property string help
 
-    ToolTip.visible: hovered && help !== ""
+    Accessible.description: help
+    ToolTip.visible: (hovered || visualFocus) && help !== ""
     ToolTip.text: help
     ToolTip.delay: 600
     contentItem: Row {

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Morvane
 
-// An icon-only, borderless button, sized by its symbol; its help text shows on hover and names it
-// for accessibility. A click leaves the keyboard focus where it was. Disabled, it dims.
+// An icon-only, borderless button, sized by its symbol; its help text shows on hover or keyboard
+// focus and names it for accessibility. A click leaves the keyboard focus where it was. Disabled, it dims.
 ToolButton {
     id: button
 
@@ -19,7 +19,7 @@ ToolButton {
     flat: true
     focusPolicy: Qt.TabFocus
     Accessible.name: help
-    ToolTip.visible: hovered && help !== ""
+    ToolTip.visible: (hovered || visualFocus) && help !== ""
     ToolTip.text: help
     ToolTip.delay: 500
     contentItem: Icon {

@@ -88,8 +88,7 @@ Item {
                 objectName: "pasteButton"
                 symbol: "doc.on.clipboard"
                 text: screen.model.pasteText
-                ToolTip.text: screen.model.pasteHelp
-                ToolTip.visible: hovered
+                help: screen.model.pasteHelp
                 onClicked: screen.model.paste()
             }
             SymbolButton {

@@ -15,8 +15,10 @@ Menu {
     onClosed: if (returnFocus)
         returnFocus.forceActiveFocus()
 
-    // Fills the menu for the entry `id` and opens it at `position` (in the screen's coordinates).
-    function show(id: string, position: point) {
+    // Fills the menu for the entry `id`, titled by the entry's `entryTitle` for a screen reader, and
+    // opens it at `position` (in the screen's coordinates).
+    function show(id: string, entryTitle: string, position: point) {
+        title = entryTitle
         returnFocus = (parent as Item).Window.activeFocusItem
         while (count > 0)
             takeItem(0).destroy()

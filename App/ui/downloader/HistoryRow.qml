@@ -49,7 +49,8 @@ Rectangle {
     color: selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3) : "transparent"
     focus: ListView.isCurrentItem
     // The current row is the list's stop of the Tab chain, so Shift+Tab from its buttons comes back to it.
-    activeFocusOnTab: ListView.isCurrentItem
+    // While it holds the keyboard it stays a stop: Qt refuses to take that from the focused item.
+    activeFocusOnTab: ListView.isCurrentItem || activeFocus
     Accessible.role: Accessible.ListItem
     Accessible.name: title
     Accessible.description: statusText
@@ -183,8 +184,12 @@ Rectangle {
             spacing: 2
             Repeater {
                 model: row.buttons
-                // Bound here: a delegate that reached the row would read it from a context of its own.
-                onItemAdded: (index, item) => (item as ToolButton).focusPolicy = Qt.binding(() => row.buttonFocus)
+                // Bound here: a delegate that reached the row would read it from a context of its own. A
+                // button with the keyboard stays a stop while its row goes: Qt refuses to take that from it.
+                onItemAdded: (index, item) => {
+                    const button = item as ToolButton;
+                    button.focusPolicy = Qt.binding(() => button.activeFocus ? Qt.TabFocus : row.buttonFocus);
+                }
                 delegate: SymbolToolButton {
                     required property var modelData
                     symbol: modelData.icon

@@ -81,13 +81,15 @@ Item {
                 model: screen.model.items
                 ScrollBar.vertical: ScrollBar {}
                 delegate: HistoryRow {
+                    id: entryRow
+
                     width: ListView.view.width - 2 * Theme.pageInset
                     onClicked: (id, modifiers) => screen.model.click(id, (modifiers & Qt.ControlModifier) !== 0,
                                                                      (modifiers & Qt.ShiftModifier) !== 0)
                     onMenuRequested: (id, scenePosition) => {
                         if (menu.status === Loader.Null)
                             menu.setSource("HistoryMenu.qml", {"model": screen.model})
-                        menu.item.show(id, screen.mapFromItem(null, scenePosition))
+                        menu.item.show(id, entryRow.title, screen.mapFromItem(null, scenePosition))
                     }
                     onButtonTriggered: (id, action) => screen.model.trigger(id, action)
                     onActivated: id => screen.model.open(id)

@@ -39,9 +39,10 @@ ListView {
         dropBefore = "";
     }
 
-    // At the pointer, or below `row` when the keyboard asks.
-    function showMenu(taskId, entries, row) {
-        menu.show(taskId, entries, row ? mapFromItem(row, 0, row.height) : undefined);
+    // The menu of `row` (a TaskRow, not named here: the row names this list), at the pointer or, when
+    // the keyboard asks, below the row.
+    function showMenu(row, below) {
+        menu.show(row.taskId, row.title, row.menu, below ? mapFromItem(row, 0, row.height) : undefined);
     }
 
     clip: true

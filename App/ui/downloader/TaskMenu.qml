@@ -17,8 +17,10 @@ Menu {
         returnFocus.forceActiveFocus()
 
     // Opens at `position` in the list's coordinates, or at the pointer without one.
-    function show(taskId, entries, position) {
+    function show(taskId, taskTitle, entries, position) {
         menu.taskId = taskId;
+        // What a screen reader reads as the menu opens.
+        title = taskTitle;
         returnFocus = (parent as Item).Window.activeFocusItem;
         while (count > 0)
             takeItem(0).destroy();

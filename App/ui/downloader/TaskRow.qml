@@ -38,7 +38,7 @@ Item {
         queueList.queue.trigger(taskId, "showLog");
     }
     function openMenu() {
-        queueList.showMenu(taskId, menu, row);
+        queueList.showMenu(row, true);
     }
 
     objectName: "taskRow" + index
@@ -46,7 +46,8 @@ Item {
     opacity: dragged ? 0.5 : 1
     focus: ListView.isCurrentItem
     // The current row is the list's stop of the Tab chain, so Shift+Tab from its buttons comes back to it.
-    activeFocusOnTab: ListView.isCurrentItem
+    // While it holds the keyboard it stays a stop: Qt refuses to take that from the focused item.
+    activeFocusOnTab: ListView.isCurrentItem || activeFocus
     Accessible.role: Accessible.ListItem
     Accessible.name: title
     Accessible.description: statusText
@@ -87,7 +88,7 @@ Item {
             // The keyboard goes on from the row last clicked.
             row.queueList.currentIndex = row.index;
             if (mouse.button === Qt.RightButton)
-                row.queueList.showMenu(row.taskId, row.menu);
+                row.queueList.showMenu(row, false);
         }
     }
 
@@ -218,7 +219,8 @@ Item {
                 onItemAdded: (index, item) => {
                     const button = item as ToolButton;
                     button.clicked.connect(() => row.queueList.queue.trigger(row.taskId, button.objectName));
-                    button.focusPolicy = Qt.binding(() => row.buttonFocus);
+                    // A button with the keyboard stays a stop while its row goes: Qt refuses to take that from it.
+                    button.focusPolicy = Qt.binding(() => button.activeFocus ? Qt.TabFocus : row.buttonFocus);
                 }
 
                 SymbolToolButton {

@@ -66,12 +66,20 @@ ListView {
                 height: 18
                 visible: top.home.discovering
                 running: visible
+                Accessible.ignored: true
                 ToolTip.visible: hovered.hovered
                 ToolTip.delay: 500
                 ToolTip.text: qsTr("Finding new music for you…")
 
                 HoverHandler {
                     id: hovered
+                }
+                // A status, not a control: the pointer shows its words, a screen reader reads them (the
+                // indicator itself reaches a reader with no role it knows).
+                Item {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: parent.ToolTip.text
                 }
             }
         }

@@ -19,7 +19,8 @@ Item {
 
     focus: ListView.view ? ListView.isCurrentItem : GridView.isCurrentItem
     // The list's one stop of the Tab chain, so an empty list is none.
-    activeFocusOnTab: ListView.view ? ListView.isCurrentItem : GridView.isCurrentItem
+    // While it holds the keyboard it stays a stop: Qt refuses to take that from the focused item.
+    activeFocusOnTab: (ListView.view ? ListView.isCurrentItem : GridView.isCurrentItem) || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.onPressAction: activate()

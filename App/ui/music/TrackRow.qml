@@ -43,7 +43,8 @@ Item {
     implicitHeight: 52
     focus: ListView.isCurrentItem
     // The list's one stop of the Tab chain, so an empty list is none.
-    activeFocusOnTab: ListView.isCurrentItem
+    // While it holds the keyboard it stays a stop: Qt refuses to take that from the focused item.
+    activeFocusOnTab: ListView.isCurrentItem || activeFocus
     Accessible.role: Accessible.ListItem
     Accessible.name: title
     Accessible.description: artist
