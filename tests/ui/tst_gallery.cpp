@@ -432,31 +432,68 @@ private Q_SLOTS:
         QVERIFY(window);
         QObject *tabs = window->findChild<QObject *>(QStringLiteral("settingsTabs"));
         QVERIFY(tabs);
-        record(window, QStringLiteral("settings-music"));
-        const QStringList names{QStringLiteral("settings-general"), QStringLiteral("settings-formats"),
-                                QStringLiteral("settings-network")};
-        for (int tab = 1; tab <= 3; ++tab) {
+        // Each tab pictured, and whole in the window at its smallest.
+        const auto recordWhole = [window](const QString &name) {
+            record(window, name);
+            const QStringList faults = PageFit::faults(window->contentItem(), QRectF(QPointF(), window->size()), 0);
+            QVERIFY2(faults.isEmpty(), qPrintable(name + u'\n' + faults.join(u'\n')));
+        };
+        const QStringList names{QStringLiteral("settings-music"), QStringLiteral("settings-general"),
+                                QStringLiteral("settings-formats"), QStringLiteral("settings-network")};
+        for (int tab = 0; tab <= 3; ++tab) {
             tabs->setProperty("currentIndex", tab);
-            record(window, names[tab - 1]);
+            recordWhole(names[tab]);
         }
 
+        // The chooser opened on Videos, with nothing highlighted, each time; Choose takes the
+        // sub-folder highlighted by keys or by a click, or the path typed without Return.
         const QString videos = QDir::home().filePath(QStringLiteral("Videos"));
-        QVERIFY(QDir(videos).mkpath(QStringLiteral("Travel")));
-        SettingsStore::set(QStringLiteral("downloadFolder"), videos);
+        for (const char *folder : {"Concerts", "Travel"})
+            QVERIFY(QDir(videos).mkpath(QLatin1String(folder)));
         tabs->setProperty("currentIndex", 1);
-        click(window, QStringLiteral("chooseFolder"));
-        QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("folderChooser"))->property("opened").toBool());
-        // Onto Travel; Ctrl+Space lets go of it, and Down takes it again for Choose.
-        const QObject *folderList = window->findChild<QObject *>(QStringLiteral("folderList"));
-        for (const auto &[key, highlighted] : {std::pair{QKeyCombination(Qt::Key_Down), 0},
-                                               {QKeyCombination(Qt::ControlModifier, Qt::Key_Space), -1},
-                                               {QKeyCombination(Qt::Key_Down), 0}}) {
-            QTest::keyClick(window, key.key(), key.keyboardModifiers());
-            QCOMPARE(folderList->property("currentIndex").toInt(), highlighted);
-        }
-        record(window, QStringLiteral("settings-folder-chooser"));
-        click(window, QStringLiteral("chooseButton"));
-        QCOMPARE(SettingsStore::string(QStringLiteral("downloadFolder")), videos + QStringLiteral("/Travel"));
+        const auto choose = [&](const std::function<void(QQuickItem *)> &pick, const char *chosen) {
+            SettingsStore::set(QStringLiteral("downloadFolder"), videos);
+            click(window, QStringLiteral("chooseFolder"));
+            QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("folderChooser"))->property("opened").toBool());
+            auto *folderList = window->findChild<QQuickItem *>(QStringLiteral("folderList"));
+            QTRY_COMPARE(folderList->property("count").toInt(), 2);
+            QCOMPARE(folderList->property("currentIndex").toInt(), -1);
+            pick(folderList);
+            click(window, QStringLiteral("chooseButton"));
+            QCOMPARE(SettingsStore::string(QStringLiteral("downloadFolder")), videos + u'/' + QLatin1String(chosen));
+        };
+        choose(
+            [&](QQuickItem *folderList) {
+                // Onto Concerts; Ctrl+Space lets go of it, Down takes it again and Return goes into it.
+                for (const auto &[key, highlighted] : {std::pair{QKeyCombination(Qt::Key_Down), 0},
+                                                       {QKeyCombination(Qt::ControlModifier, Qt::Key_Space), -1},
+                                                       {QKeyCombination(Qt::Key_Down), 0}}) {
+                    QTest::keyClick(window, key.key(), key.keyboardModifiers());
+                    QCOMPARE(folderList->property("currentIndex").toInt(), highlighted);
+                }
+                record(window, QStringLiteral("settings-folder-chooser"));
+                QTest::keyClick(window, Qt::Key_Return);
+                QTRY_COMPARE(folderList->property("count").toInt(), 0);
+            },
+            "Concerts");
+        choose(
+            [&](QQuickItem *folderList) {
+                QQuickItem *travel = nullptr;
+                QMetaObject::invokeMethod(folderList, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, travel), Q_ARG(int, 1));
+                QVERIFY(travel);
+                QTest::mouseClick(window, Qt::LeftButton, {},
+                                  travel->mapToScene(travel->boundingRect().center()).toPoint());
+                QCOMPARE(folderList->property("currentIndex").toInt(), 1);
+            },
+            "Travel");
+        choose(
+            [&](QQuickItem *) {
+                click(window, QStringLiteral("pathField"));
+                QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+                for (const char key : QByteArrayLiteral("~/Videos/Concerts"))
+                    QTest::keyClick(window, key);
+            },
+            "Concerts");
 
         tabs->setProperty("currentIndex", 4);
         deps.updateTools();
@@ -469,7 +506,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!deps.busy(), 60000);
         QVERIFY(actions->isEnabled());
         QTRY_VERIFY(!window->findChild<QQuickItem *>(QStringLiteral("toolsSpinner"))); // no idle animation
-        record(window, QStringLiteral("settings-tools"));
+        recordWhole(QStringLiteral("settings-tools"));
     }
 
     // The settings window as File → Settings… opens it from the main window: on its first tab.

@@ -30,11 +30,11 @@ bool isControl(const QQuickItem *item)
     return std::any_of(std::begin(kinds), std::end(kinds), [item](const char *kind) { return item->inherits(kind); });
 }
 
-// A list or area that moves its content sideways: cards past its edges are there to be scrolled to.
+// A list laid out sideways: cards past its edges are there to be scrolled to. A page that scrolls
+// sideways only because it is too wide is no such list: what it holds past its sides is cut.
 bool scrollsSideways(const QQuickItem *item)
 {
-    return item->inherits("QQuickFlickable") && (item->property("orientation").toInt() == Qt::Horizontal ||
-                                                 item->property("contentWidth").toReal() > item->width() + slack);
+    return item->inherits("QQuickFlickable") && item->property("orientation").toInt() == Qt::Horizontal;
 }
 
 QString describe(const QQuickItem *item)
