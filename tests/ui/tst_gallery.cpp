@@ -131,6 +131,8 @@ struct Face
     const char *name;
     qreal margin;
     std::function<void(MusicShellScreen &)> show;
+    // Controls the face must show at every size (the walk checks only what shows).
+    QStringList controls = {};
 };
 QList<Face> faces()
 {
@@ -223,7 +225,10 @@ QList<Face> faces()
          }},
         {"downloaded", 28, route(Kind::LibraryDownloads)},
         {"search-songs", 18, search(QStringLiteral("evening jazz"))},
-        {"search-playlist-link", 18, search(QStringLiteral("https://www.youtube.com/playlist?list=PLlate"))},
+        {"search-playlist-link",
+         18,
+         search(QStringLiteral("https://www.youtube.com/playlist?list=PLlate")),
+         {QStringLiteral("saveAsPlaylist"), QStringLiteral("downloadAll")}},
         {"now-playing", 0,
          [](MusicShellScreen &screen) {
              screen.rig.state->player().play(PlayerRig::track(1));
@@ -817,6 +822,9 @@ private Q_SLOTS:
                     QStringLiteral("%1×%2, queue shown: %3").arg(size.width()).arg(size.height()).arg(queueShown);
                 if (size == QSize(1020, 660) && queueShown)
                     record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(page.name));
+                for (const QString &control : page.controls)
+                    QVERIFY2(screen.item(control) && screen.item(control)->isVisible(),
+                             qPrintable(where + u' ' + control));
                 const QQuickItem *content = screen.item(QStringLiteral("contentArea"));
                 const QStringList faults = PageFit::faults(content, MusicShellScreen::sceneRect(content), page.margin);
                 QVERIFY2(faults.isEmpty(), qPrintable(where + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));

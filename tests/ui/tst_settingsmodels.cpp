@@ -317,8 +317,13 @@ private Q_SLOTS:
         for (const char *folder : {"Downloads", "Music/Live", "Music/albums", "Locked"})
             QVERIFY(home.mkpath(QLatin1String(folder)));
         QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("Locked")), QFile::ReadOwner | QFile::ExeOwner));
-        if (start == QLatin1String("Locked") && QFileInfo(home.filePath(start)).isWritable())
-            QSKIP("this user writes into any folder");
+        // The superuser writes into Locked too, though not into the kernel's settings.
+        if (start == QLatin1String("Locked") && QFileInfo(home.filePath(start)).isWritable()) {
+            start = QStringLiteral("/proc/sys");
+            message.replace(QLatin1String("Locked"), QLatin1String("sys"));
+            if (QFileInfo(start).isWritable())
+                QSKIP("this user writes into any folder");
+        }
         FolderChooserModel chooser;
         QAbstractItemModelTester tester(&chooser, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy answers(&chooser, &FolderChooserModel::chosen);

@@ -86,7 +86,8 @@ struct Walk
             fault(QStringLiteral("past the page's sides"));
         if (!scrolls && (rect.top() < area.top() - slack || rect.bottom() > area.bottom() + slack))
             fault(QStringLiteral("past the page's top or bottom"));
-        if (rect.left() < clip.left() - slack || rect.right() > clip.right() + slack)
+        if (rect.left() < clip.left() - slack || rect.right() > clip.right() + slack ||
+            (!scrolls && (rect.top() < clip.top() - slack || rect.bottom() > clip.bottom() + slack)))
             fault(QStringLiteral("cut by a parent"));
         if (item->inherits("QQuickButton") && item->width() < item->implicitWidth() - slack)
             fault(QStringLiteral("narrower than its label"));
