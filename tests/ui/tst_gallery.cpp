@@ -820,11 +820,17 @@ private Q_SLOTS:
                 screen.window->grabWindow(); // lays out what the resize moved
                 const QString where =
                     QStringLiteral("%1×%2, queue shown: %3").arg(size.width()).arg(size.height()).arg(queueShown);
-                if (size == QSize(1020, 660) && queueShown)
-                    record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(page.name));
                 for (const QString &control : page.controls)
                     QVERIFY2(screen.item(control) && screen.item(control)->isVisible(),
                              qPrintable(where + u' ' + control));
+                // A song list's header, taller or shorter at this size, still begins the page.
+                for (const char *name : {"resultsList", "songList"}) {
+                    if (const QQuickItem *list = screen.item(QLatin1String(name)); list && list->isVisible())
+                        QTRY_VERIFY2(list->property("atYBeginning").toBool(),
+                                     qPrintable(where + u' ' + QLatin1String(name)));
+                }
+                if (size == QSize(1020, 660) && queueShown)
+                    record(screen.window, QStringLiteral("music-narrow-") + QLatin1String(page.name));
                 const QQuickItem *content = screen.item(QStringLiteral("contentArea"));
                 const QStringList faults = PageFit::faults(content, MusicShellScreen::sceneRect(content), page.margin);
                 QVERIFY2(faults.isEmpty(), qPrintable(where + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));

@@ -33,6 +33,9 @@ ListView {
     TabOrder {
         content: results.contentItem
     }
+    HeaderKeeper {
+        target: results
+    }
 
     TrackMenuHost {
         id: menus

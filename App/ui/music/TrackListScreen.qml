@@ -113,6 +113,9 @@ Item {
         TabOrder {
             content: songList.contentItem
         }
+        HeaderKeeper {
+            target: songList
+        }
 
         SmoothedAnimation {
             target: songList
