@@ -370,7 +370,8 @@ void logFigure(MorvaneApp &morvane, const QUuid &task)
     StallWatch stalls;
     QElapsedTimer clock;
     clock.start();
-    QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, task.toString(QUuid::WithoutBraces).toUpper()));
+    QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, task.toString(QUuid::WithoutBraces).toUpper()),
+                              Q_ARG(QVariant, QStringLiteral("Long log")));
     QQuickItem *blocks = nullptr;
     waitFor(
         [&] {

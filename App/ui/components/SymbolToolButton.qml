@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Morvane
 
 // An icon-only, borderless button, sized by its symbol; its help text shows on hover or keyboard
-// focus and names it for accessibility. A click leaves the keyboard focus where it was. Disabled, it dims.
+// focus and names it for accessibility. A click leaves the keyboard focus where it was. Disabled,
+// it dims.
 ToolButton {
     id: button
 

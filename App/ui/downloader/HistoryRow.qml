@@ -184,8 +184,9 @@ Rectangle {
             spacing: 2
             Repeater {
                 model: row.buttons
-                // Bound here: a delegate that reached the row would read it from a context of its own. A
-                // button with the keyboard stays a stop while its row goes: Qt refuses to take that from it.
+                // Bound here: a delegate that reached the row would read it from a context of its own.
+                // A button with the keyboard stays a stop while its row goes: Qt refuses to take that
+                // from it.
                 onItemAdded: (index, item) => {
                     const button = item as ToolButton;
                     button.focusPolicy = Qt.binding(() => button.activeFocus ? Qt.TabFocus : row.buttonFocus);

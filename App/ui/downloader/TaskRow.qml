@@ -219,7 +219,8 @@ Item {
                 onItemAdded: (index, item) => {
                     const button = item as ToolButton;
                     button.clicked.connect(() => row.queueList.queue.trigger(row.taskId, button.objectName));
-                    // A button with the keyboard stays a stop while its row goes: Qt refuses to take that from it.
+                    // A button with the keyboard stays a stop while its row goes: Qt refuses to take
+                    // that from it.
                     button.focusPolicy = Qt.binding(() => button.activeFocus ? Qt.TabFocus : row.buttonFocus);
                 }
 
