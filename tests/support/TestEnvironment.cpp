@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "core/AppPaths.h"
+#include "core/LogManager.h"
 #include "core/SettingsStore.h"
 
 #include <QDir>
@@ -28,6 +29,9 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment()
 {
+    // Task logs are written on the log thread: the ones a test queued land before their folder goes,
+    // or its removal may meet a file made meanwhile and fail.
+    (void)LogManager::read(QUuid());
     for (int i = 0; i < 4; ++i)
         qputenv(isolatedVariables[i], m_savedEnvironment[i]);
 }
