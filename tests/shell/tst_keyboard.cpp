@@ -119,9 +119,8 @@ struct KeyboardApp
     {
         if (!test.app.start() || !test.finishSetup())
             return;
-        auto &catalog = static_cast<FakeCatalog &>(test.app.state().catalog());
-        catalog.listings.insert(QStringLiteral("search lofi"),
-                                {QList<Track>{PlayerRig::track(1), PlayerRig::track(2), PlayerRig::track(3)}});
+        catalog().listings.insert(QStringLiteral("search lofi"),
+                                  {QList<Track>{PlayerRig::track(1), PlayerRig::track(2), PlayerRig::track(3)}});
         playlist = test.app.state().library().createPlaylist(QStringLiteral("Road Songs"),
                                                              {PlayerRig::track(4), PlayerRig::track(5)});
         window = test.window();
@@ -129,6 +128,8 @@ struct KeyboardApp
         window->requestActivate();
         ready = QTest::qWaitForWindowActive(window);
     }
+
+    [[nodiscard]] FakeCatalog &catalog() { return static_cast<FakeCatalog &>(test.app.state().catalog()); }
 
     TestApp test;
     Playlist playlist;
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(state.route().kind == Route::Kind::Search);
         QTRY_VERIFY(!controlName(window).isEmpty());
         // A mood tile of Explore starts its station.
-        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
+        FakeCatalog &catalog = app.catalog();
         state.setRoute({Route::Kind::Explore, {}});
         QTRY_VERIFY(shown(window, "mood:Chill"));
         const qsizetype calls = catalog.calls.size();
@@ -709,7 +710,7 @@ private Q_SLOTS:
         // Home while discovery runs from a song played, the catalogue holding its answers back.
         const Track seed = PlayerRig::track(4);
         state.library().record(PlayEvent{seed.id, QDateTime::currentDateTimeUtc(), 60, std::nullopt, true, false});
-        auto &catalog = static_cast<FakeCatalog &>(state.catalog());
+        FakeCatalog &catalog = app.catalog();
         catalog.holding = true;
         state.engine().discover();
         QTRY_VERIFY(state.engine().isDiscovering());
