@@ -107,7 +107,9 @@ QCoro::Task<QImage> ArtworkManager::image(QUrl url, CancelToken cancel)
     ++pending->waiters;
     const int subscription = cancel.subscribe([guard = std::weak_ptr(pending)] {
         const std::shared_ptr<PendingArtwork> pending = guard.lock();
-        if (pending && --pending->waiters == 0 && pending->reply && !pending->reply->isFinished())
+        if (pending && --pending->waiters == 0 && pending->reply && !pending->reply->isFinished()
+            // A reply that has failed is already ending: aborting it would report a second error.
+            && pending->reply->error() == QNetworkReply::NoError)
             pending->reply->abort();
     });
     if (!first) {

@@ -4,6 +4,8 @@
 #include "music/Track.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +17,21 @@ void servePng(TestHttpServer &server, const QString &path, const QColor &color =
 {
     server.serveText(path, TestImages::solid(color), "image/png");
 }
+
+// Cancels its token from inside a reply's error signal, before the reply has finished.
+class FailureCancellingNetwork : public QNetworkAccessManager
+{
+public:
+    CancelToken onFailure;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
+        connect(reply, &QNetworkReply::errorOccurred, this, [token = onFailure] { token.cancel(); });
+        return reply;
+    }
+};
 
 } // namespace
 
@@ -90,6 +107,13 @@ private Q_SLOTS:
         ArtworkManager artwork(&m_network);
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/a.png").arg(port));
         QVERIFY(QCoro::waitFor(artwork.image(url)).isNull());
+
+        // A view that goes away while the connection fails gets none either, and no second error.
+        FailureCancellingNetwork network;
+        ArtworkManager cancelled(&network);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QVERIFY(QCoro::waitFor(cancelled.image(QList{url}, network.onFailure)).isNull());
+        QVERIFY(network.onFailure.isCancelled());
     }
 
     void listStopsAtTheFirstImage()

@@ -124,7 +124,9 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: sheet.model
+            // Let go of the blocks before the sheet empties them: a view still building a block
+            // out of sight when its model is reset warns that it cannot cancel it.
+            model: sheet.visible ? sheet.model : null
             activeFocusOnTab: true
             Accessible.role: Accessible.Document
             Accessible.name: heading.text

@@ -16,8 +16,14 @@ ThumbnailResponse::ThumbnailResponse(QNetworkAccessManager *network, const QUrl 
 
 ThumbnailResponse::~ThumbnailResponse()
 {
-    if (m_reply)
+    if (!m_reply)
+        return;
+    // Nothing of this response may run while it goes; a reply that has failed is already ending,
+    // and aborting it would report a second error.
+    m_reply->disconnect(this);
+    if (m_reply->error() == QNetworkReply::NoError)
         m_reply->abort();
+    m_reply->deleteLater();
 }
 
 QQuickTextureFactory *ThumbnailResponse::textureFactory() const
