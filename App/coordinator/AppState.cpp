@@ -12,6 +12,7 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -57,7 +58,9 @@ AppState::AppState(Backends backends, QObject *parent)
     , m_catalog(catalogOrDefault(std::move(backends.catalog)))
     , m_audio(audioOrDefault(std::move(backends.audio)))
     , m_artwork(&m_network)
-    , m_engine(&m_library, m_catalog.get(), &QDateTime::currentDateTime, QRandomGenerator::global())
+    // In UTC, as the stored dates are: against a local time every comparison of the thousands
+    // a rebuild makes would convert it again, each time reading the system's time zone file.
+    , m_engine(&m_library, m_catalog.get(), &QDateTime::currentDateTimeUtc, QRandomGenerator::global())
     , m_player(&m_library, &m_engine, m_audio.get(), m_catalog.get(), &m_artwork, PlayerManager::steadyClock(),
                QRandomGenerator::global())
     , m_search(&m_library, m_catalog.get())
@@ -68,7 +71,8 @@ AppState::AppState(Backends backends, QObject *parent)
     , m_importer(m_library, *m_catalog)
 {
     m_history.beginLoading();
-    loadStored();
+    // Once the event loop runs, after the window is built, as the library is read.
+    QTimer::singleShot(0, this, [this] { loadStored(); });
     // The queue dies with this object, so its callback never outlives what it calls.
     m_downloads.onFinished = [this](DownloadTask *task) { m_songs.downloadFinished(*task); };
     connect(&m_songs, &SongDownloads::toast, this, [this](const QString &text) { setToast(text); });
