@@ -70,7 +70,15 @@ LibraryStore::LibraryStore(Load load, QObject *parent)
         return;
     }
     connect(&m_reader, &QFutureWatcher<LibraryData>::finished, this, &LibraryStore::settle);
-    m_reader.setFuture(QtConcurrent::run(&LibraryStore::read, m_path));
+    // Read once the event loop runs, after the window is built: a reader running beside the
+    // building slowed it with its page faults, and a full library's first frame came later.
+    QTimer::singleShot(0, this, &LibraryStore::startReading);
+}
+
+void LibraryStore::startReading()
+{
+    if (!std::exchange(m_reading, true))
+        m_reader.setFuture(QtConcurrent::run(&LibraryStore::read, m_path));
 }
 
 LibraryStore::~LibraryStore()
@@ -104,6 +112,8 @@ void LibraryStore::settle()
 {
     if (m_loaded)
         return;
+    // An edit made before the reading began reads the file now.
+    startReading();
     m_reader.waitForFinished();
     // Taken, not copied: a result left in the future would keep a second library alive once
     // this one is edited.

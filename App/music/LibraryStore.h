@@ -34,7 +34,7 @@ class LibraryStore final : public QObject
 public:
     enum class Load { Now, Later };
 
-    // Loads "library.json", at once or on a worker; a file that is present but unreadable is
+    // Loads "library.json", at once or on a worker once the event loop runs; a file that is present but unreadable is
     // moved aside as "library.json.bad" and the library starts empty.
     explicit LibraryStore(Load load = Load::Now, QObject *parent = nullptr);
     ~LibraryStore() override;
@@ -113,6 +113,7 @@ private:
     [[nodiscard]] static LibraryData read(const QString &path);
     [[nodiscard]] static QHash<QString, TrackStat> statsOf(const QList<PlayEvent> &plays);
     void adopt(LibraryData data);
+    void startReading();
     // Waits for a file still being read, so an edit applies to the stored library.
     void settle();
     void changed(bool history);
@@ -125,6 +126,7 @@ private:
 
     LibraryData m_data;
     QFutureWatcher<LibraryData> m_reader;
+    bool m_reading = false;
     bool m_loaded = false;
     QHash<QString, TrackStat> m_stats;
     int m_historyVersion = 0;

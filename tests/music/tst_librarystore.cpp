@@ -217,6 +217,13 @@ private Q_SLOTS:
             LibraryStore store(LibraryStore::Load::Later);
         }
         QCOMPARE(readFile(libraryPath()), content);
+        {
+            // Unasked, the file is read once the event loop runs.
+            LibraryStore store(LibraryStore::Load::Later);
+            QSignalSpy loaded(&store, &LibraryStore::loaded);
+            QVERIFY(loaded.wait());
+            QCOMPARE(store.playlists(), sample.playlists);
+        }
 
         LibraryStore store(LibraryStore::Load::Later);
         QSignalSpy loaded(&store, &LibraryStore::loaded);
