@@ -25,6 +25,7 @@
 #include "MemoryReport.h"
 #include "ProgressTicker.h"
 #include "TestHttpServer.h"
+#include "TestProfile.h"
 #include "core/AppPaths.h"
 #include "core/FreedMemory.h"
 #include "engine/DownloadManager.h"
@@ -454,10 +455,10 @@ void piecesFigure()
 // Returns the first task's id.
 QUuid writeFixtures()
 {
-    BenchFixtures::writeLibrary();
-    BenchFixtures::writeHistory(historyEntries);
+    TestProfile::writeLibrary();
+    TestProfile::writeHistory(historyEntries);
     BenchFixtures::writeTools();
-    return BenchFixtures::writeQueue(queueTasks);
+    return TestProfile::writeQueue(queueTasks);
 }
 
 } // namespace

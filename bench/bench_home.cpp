@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QmlHarness::prepareApplication();
     qputenv("MORVANE_IMAGE_HOST", "http://127.0.0.1:9"); // covers stay on this machine
-    MusicShellScreen screen(QSize(1280, 800), BenchLibrary::build().toJson());
+    MusicShellScreen screen(QSize(1280, 800), TestLibrary::build().toJson());
     if (!screen.window)
         return 1;
     AppState &state = *screen.rig.state;

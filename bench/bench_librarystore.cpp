@@ -21,8 +21,8 @@
 
 namespace {
 
-using BenchLibrary::idOf;
 using BenchLibrary::report;
+using TestLibrary::idOf;
 
 long peakKilobytes()
 {
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
     const long baseline = peakKilobytes();
 
-    const LibraryData data = BenchLibrary::build();
+    const LibraryData data = TestLibrary::build();
     const QByteArray bytes = data.toJson();
     const QString path = AppPaths::support() + QStringLiteral("/library.json");
     {

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 
-using BenchLibrary::idOf;
 using BenchLibrary::report;
+using TestLibrary::idOf;
 
 int main(int argc, char *argv[])
 {
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     shape.likes = 300;
     shape.downloads = 200;
     shape.downloadFolder = home.path() + QStringLiteral("/Music");
-    LibraryData data = BenchLibrary::build(shape);
+    LibraryData data = TestLibrary::build(shape);
 
     QDir().mkpath(shape.downloadFolder);
     for (const QString &path : std::as_const(data.downloads)) {

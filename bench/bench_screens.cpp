@@ -9,6 +9,7 @@
 // Runs in a temporary home of its own; build with `cmake --build build --target benchmarks`.
 #include "BenchFixtures.h"
 #include "ProgressTicker.h"
+#include "TestProfile.h"
 #include "engine/DownloadManager.h"
 #include "engine/DownloadOptions.h"
 #include "engine/HistoryStore.h"
@@ -51,7 +52,7 @@ void queueFigure(DesktopServices &desktop)
     HistoryStore history;
     DownloadManager downloads(&history);
     for (int index = 0; index < 1000; ++index)
-        downloads.enqueue(BenchFixtures::request(index));
+        downloads.enqueue(TestProfile::request(index));
     DownloadQueueModel model(&downloads, &desktop);
     readRows(model, 20);
     int updates = 0;
@@ -99,7 +100,7 @@ void logFigure(DesktopServices &desktop)
 
 void historyFigure(DesktopServices &desktop)
 {
-    BenchFixtures::writeHistory(6000);
+    TestProfile::writeHistory(6000);
 
     HistoryStore history;
     history.load();

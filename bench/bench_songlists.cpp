@@ -22,7 +22,7 @@ namespace {
 Track song(int n)
 {
     Track track;
-    track.id = BenchLibrary::idOf(n);
+    track.id = TestLibrary::idOf(n);
     track.title = QStringLiteral("Song %1").arg(n);
     track.artist = QStringLiteral("Artist %1").arg(n % 300);
     track.duration = 180 + n % 120;

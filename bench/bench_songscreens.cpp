@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     LibraryShape shape;
     shape.catalog = 6000;
     shape.likes = 6000;
-    MusicShellScreen screen(QSize(1280, 800), BenchLibrary::build(shape).toJson());
+    MusicShellScreen screen(QSize(1280, 800), TestLibrary::build(shape).toJson());
     if (!screen.window)
         return 1;
     screen.window->show();

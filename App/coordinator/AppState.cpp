@@ -153,20 +153,54 @@ void AppState::setInfo(std::optional<MediaInfo> info)
     Q_EMIT infoChanged();
 }
 
+void AppState::startReadingStored()
+{
+    if (std::exchange(m_readingStored, true))
+        return;
+    m_historyRead = QtConcurrent::run(&HistoryStore::read);
+    m_queueRead = QtConcurrent::run(&QueueFile::read);
+}
+
+void AppState::adoptStored()
+{
+    if (std::exchange(m_storedAdopted, true))
+        return;
+    QList<HistoryItem> history = m_historyRead.result();
+    QList<TaskRecord> queue = m_queueRead.result();
+    // Results left in the futures would keep second copies of the decoded files alive, and the
+    // lists would be copied on their first edit. (A default future counts as finished.)
+    m_historyRead = {};
+    m_queueRead = {};
+    // The history first: a restored task that finishes is recorded in it.
+    m_history.adopt(std::move(history));
+    m_downloads.restore(queue);
+}
+
+void AppState::settleStored()
+{
+    startReadingStored();
+    adoptStored();
+    m_library.settle();
+}
+
+void AppState::persistNow()
+{
+    settleStored();
+    m_player.persistNow();
+}
+
 QCoro::Task<> AppState::loadStored()
 {
     const QPointer<AppState> self(this);
-    QFuture<QList<HistoryItem>> history = QtConcurrent::run(&HistoryStore::read);
-    QFuture<QList<TaskRecord>> queue = QtConcurrent::run(&QueueFile::read);
-    co_await history;
-    co_await queue;
+    startReadingStored();
+    // Only waited for: a quit meanwhile may already have taken the results in (settleStored()).
+    co_await QFuture<void>(m_historyRead);
     if (!self)
         co_return;
-    // Taken, not copied: results left in the futures would keep the decoded files alive until
-    // this ends, after the freed memory has been handed back. The history first: a restored task
-    // that finishes is recorded in it.
-    m_history.adopt(history.takeResult());
-    m_downloads.restore(queue.takeResult());
+    co_await QFuture<void>(m_queueRead);
+    if (!self)
+        co_return;
+    adoptStored();
     QFuture<void> swept = removeOrphanLogs();
     if (!m_library.isLoaded())
         co_await qCoro(&m_library, &LibraryStore::loaded);

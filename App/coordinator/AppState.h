@@ -63,6 +63,11 @@ public:
 
     // The history, the queue and the library are in, and what start-up clears away is gone.
     [[nodiscard]] bool isLoaded() const { return m_storedLoaded; }
+    // Writes the player's state and the library at once, as a quit does. First waits for the
+    // history, queue and library files still being read and takes them in, so what is saved from
+    // here on is what the files held plus what changed since start: a quit in the first moments
+    // must never replace a file unread.
+    void persistNow();
 
     [[nodiscard]] QNetworkAccessManager &network() { return m_network; }
     [[nodiscard]] DependencyManager &deps() { return m_deps; }
@@ -159,6 +164,11 @@ private:
     friend class LinkFetch;
 
     QCoro::Task<> loadStored();
+    void startReadingStored();
+    // Takes what the readers gave, once.
+    void adoptStored();
+    // Waits for the stored files still being read and takes them in.
+    void settleStored();
     // Deletes the task logs of tasks that neither the queue nor the history holds; finishes when
     // they are gone.
     QFuture<void> removeOrphanLogs() const;
@@ -181,6 +191,10 @@ private:
     SearchManager m_search;
     SongDownloads m_songs;
 
+    bool m_readingStored = false;
+    bool m_storedAdopted = false;
+    QFuture<QList<HistoryItem>> m_historyRead;
+    QFuture<QList<TaskRecord>> m_queueRead;
     Route m_route;
     bool m_storedLoaded = false;
     bool m_showNowPlaying = false;

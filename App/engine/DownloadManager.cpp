@@ -127,8 +127,17 @@ void DownloadManager::restore(const QList<TaskRecord> &stored)
         endInsertRows();
         Q_EMIT countsChanged();
     }
-    // The file lacks what was queued meanwhile.
-    if (m_tasks.size() > restored.size())
+    // The whole list was paused or resumed before it was all there.
+    if (m_pauseRestored) {
+        for (DownloadTask *task : std::as_const(restored)) {
+            if (*m_pauseRestored)
+                pause(task);
+            else
+                resume(task);
+        }
+    }
+    // The file lacks what was queued or changed meanwhile.
+    if (m_tasks.size() > restored.size() || m_pauseRestored)
         scheduleSave();
     pump();
 }
@@ -313,6 +322,8 @@ void DownloadManager::move(const QList<int> &fromOffsets, int toOffset)
 
 void DownloadManager::pauseAll()
 {
+    if (!m_restored)
+        m_pauseRestored = true;
     const QList<DownloadTask *> tasks = m_tasks;
     for (DownloadTask *task : tasks)
         pause(task);
@@ -320,6 +331,8 @@ void DownloadManager::pauseAll()
 
 void DownloadManager::resumeAll()
 {
+    if (!m_restored)
+        m_pauseRestored = false;
     const QList<DownloadTask *> tasks = m_tasks;
     for (DownloadTask *task : tasks)
         resume(task);

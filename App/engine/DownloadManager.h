@@ -55,8 +55,9 @@ public:
 
     // Lets queued tasks start; called once the tools are ready. Never undone.
     void start();
-    // The stored tasks, read elsewhere (QueueFile::read()), go in front of any queued since start.
-    // Until then nothing starts and nothing is saved: the file holds tasks the list does not yet.
+    // The stored tasks, read elsewhere (QueueFile::read()), go in front of any queued since start,
+    // and a Pause All or Resume All given meanwhile applies to them too. Until then nothing starts
+    // and nothing is saved: the file holds tasks the list does not yet.
     void restore(const QList<TaskRecord> &stored);
     [[nodiscard]] bool isRestored() const { return m_restored; }
     DownloadTask *enqueue(const DownloadOptions &options);
@@ -118,6 +119,8 @@ private:
     HistoryStore *m_history;
     bool m_started = false;
     bool m_restored = false;
+    // Pause All (true) or Resume All (false) asked for before the stored tasks were in.
+    std::optional<bool> m_pauseRestored;
     bool m_terminating = false;
     QueueFile m_file;
     DownloadRunner m_runner;

@@ -131,6 +131,8 @@ void LibraryStore::settle()
     Q_EMIT libraryChanged();
     Q_EMIT downloadsChanged();
     Q_EMIT loaded();
+    if (m_saveWhenLoaded)
+        saveNow();
 }
 
 void LibraryStore::adopt(LibraryData data)
@@ -142,6 +144,15 @@ void LibraryStore::adopt(LibraryData data)
 
 void LibraryStore::saveNow()
 {
+    // Before the file is in, the save waits for it: after the reader, not holding up the window,
+    // unless the application is quitting.
+    if (!m_loaded && !m_quitting) {
+        m_saveWhenLoaded = true;
+        startReading();
+        return;
+    }
+    m_saveWhenLoaded = false;
+    settle();
     if (m_quitting) {
         m_writer.waitForFinished();
         if (writeLibrary(m_path, m_data))
@@ -170,7 +181,7 @@ void LibraryStore::flush()
 {
     m_quitting = true;
     m_writer.waitForFinished();
-    if (m_saveTimer.isActive() || std::exchange(m_writeAgain, false)) {
+    if (m_saveTimer.isActive() || std::exchange(m_writeAgain, false) || m_saveWhenLoaded) {
         m_saveTimer.stop();
         saveNow();
     }

@@ -23,8 +23,8 @@
 // the store is destroyed.
 //
 // The application reads the file on a worker while its window comes up: until it is in, the
-// collections read as empty, and an edit first waits for the file, so no edit is lost to it and
-// nothing is saved before it.
+// collections read as empty, and an edit or a save first waits for the file: no edit is lost to
+// it, and the empty library of the first moments never replaces the user's.
 class LibraryStore final : public QObject
 {
     Q_OBJECT
@@ -53,8 +53,11 @@ public:
     [[nodiscard]] QHash<QString, qint64> shown() const { return m_data.shown; }
     [[nodiscard]] QHash<QString, Track> catalog() const { return m_data.catalog; }
 
-    // Writes the whole library now; a delayed save still pending runs as well.
+    // Writes the whole library now, once the file is in; a delayed save still pending runs as well.
     void saveNow();
+    // Waits for a file still being read (reading it now if that has not begun), so what follows
+    // applies to the stored library.
+    void settle();
 
     // Adds unknown tracks to the catalog and fills what known entries lack (genre, duration,
     // album); never stores the "Loading…" placeholder.
@@ -114,8 +117,6 @@ private:
     [[nodiscard]] static QHash<QString, TrackStat> statsOf(const QList<PlayEvent> &plays);
     void adopt(LibraryData data);
     void startReading();
-    // Waits for a file still being read, so an edit applies to the stored library.
-    void settle();
     void changed(bool history);
     void rebuildStats();
     void prune(const QList<Track> &registering);
@@ -136,4 +137,6 @@ private:
     bool m_writing = false;
     bool m_writeAgain = false;
     bool m_quitting = false;
+    // A save was asked for before the file was in.
+    bool m_saveWhenLoaded = false;
 };

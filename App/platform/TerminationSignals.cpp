@@ -11,7 +11,8 @@
 namespace {
 
 int pipeFds[2] = {-1, -1};
-constexpr int watched[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal that started the application went away.
+constexpr int watched[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction previous[std::size(watched)];
 
 void handler(int signalNumber)
@@ -36,8 +37,12 @@ TerminationSignals::TerminationSignals(QObject *parent)
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(watched); ++i)
+    for (std::size_t i = 0; i < std::size(watched); ++i) {
         ::sigaction(watched[i], &action, &previous[i]);
+        // Started by nohup: the hang-up was meant to pass unnoticed.
+        if (watched[i] == SIGHUP && previous[i].sa_handler == SIG_IGN)
+            ::sigaction(SIGHUP, &previous[i], nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals()

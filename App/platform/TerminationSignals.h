@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT as a Qt signal on the main thread. The handler only writes the signal number
-// into a pipe (all a handler may safely do); the event loop reads it. One instance per process,
-// living as long as the handlers should; afterwards the earlier handlers apply again.
+// SIGTERM, SIGINT and SIGHUP (unless ignored, as under nohup) as a Qt signal on the main thread.
+// The handler only writes the signal number into a pipe (all a handler may safely do); the event
+// loop reads it. One instance per process, living as long as the handlers should; afterwards the
+// earlier handlers apply again.
 class TerminationSignals final : public QObject
 {
     Q_OBJECT

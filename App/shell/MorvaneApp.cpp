@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-
 MorvaneApp::MorvaneApp(AppState::Backends backends, QObject *parent)
     : QObject(parent)
     , m_state(std::move(backends))
@@ -28,7 +27,7 @@ MorvaneApp::MorvaneApp(AppState::Backends backends, QObject *parent)
     , m_shell(&m_state.network())
     , m_quitDialog(m_shell)
     , m_quit(
-          m_state.downloads(), [this] { m_state.player().persistNow(); }, m_quitDialog)
+          m_state.downloads(), [this] { m_state.persistNow(); }, m_quitDialog)
     , m_tray(m_state, m_shell, m_quit)
     , m_mpris(&m_state.player())
 {
@@ -85,9 +84,8 @@ bool MorvaneApp::start()
     connect(m_shell.mainWindow(), &QWindow::visibleChanged, this, &MorvaneApp::mainWindowVisibilityChanged);
     // Compiling the window leaves freed buffers behind. (The frame may be swapped on the render
     // thread.)
-    connect(
-        m_shell.mainWindow(), &QQuickWindow::frameSwapped, this, &returnFreedMemory,
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(m_shell.mainWindow(), &QQuickWindow::frameSwapped, this, &returnFreedMemory,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "engine/DownloadTask.h"
 #include "engine/QueueFile.h"
+#include "music/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -128,27 +129,74 @@ private Q_SLOTS:
         QTRY_COMPARE(TestDownloads::readQueueFile().value_or(QList<TaskRecord>()).size(), 3);
     }
 
-    // Quitting before the files are in leaves them as the earlier run wrote them.
-    void quitWhileLoadingSavesNothingPartial()
+    // What is done before the stored files are in, then a quit (the quit path's saves) or a wait:
+    // every file keeps what it held and gains what was done.
+    void savesBeforeTheReadKeepTheStoredFiles_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QStringList>("queue"); // names and statuses after the quit
+        QTest::addColumn<int>("historyEntries");
+        QTest::addColumn<int>("likes");
+        const QStringList stored{QStringLiteral("one queued"), QStringLiteral("two queued")};
+        QTest::newRow("nothing, quit") << QString() << true << stored << 1 << 1;
+        QTest::newRow("a link queued, quit")
+            << QStringLiteral("enqueue") << true << (stored + QStringList{QStringLiteral("three queued")}) << 1 << 1;
+        QTest::newRow("a link cancelled, quit")
+            << QStringLiteral("cancel") << true << (stored + QStringList{QStringLiteral("three cancelled")}) << 2 << 1;
+        QTest::newRow("Pause All, read") << QStringLiteral("pauseAll") << false
+                                         << QStringList{QStringLiteral("one paused"), QStringLiteral("two paused")} << 1
+                                         << 1;
+        QTest::newRow("a library save, read") << QStringLiteral("saveLibrary") << false << stored << 1 << 1;
+        QTest::newRow("a like, quit") << QStringLiteral("like") << true << stored << 1 << 2;
+    }
+    void savesBeforeTheReadKeepTheStoredFiles()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, quit);
+        QFETCH(QStringList, queue);
+        QFETCH(int, historyEntries);
+        QFETCH(int, likes);
         TestEnvironment env;
         storeEarlierRun(env);
-        const QByteArray queue = fileBytes(QueueFile::path());
-        const QByteArray history = fileBytes(HistoryStore::filePath());
-        {
-            const auto state = makeState();
-            QVERIFY(!state->isLoaded());
-            state->downloads().enqueue(
-                TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/three"), env.root()));
+        const auto song = [](const char *id) {
+            Track track;
+            track.id = QLatin1String(id);
+            track.title = QStringLiteral("Song");
+            return track;
+        };
+        LibraryStore().toggleLike(song("abcdefghijk"));
+        const auto state = makeState();
+        QVERIFY(!state->isLoaded() && !state->library().isLoaded());
+        const auto three = [&env] {
+            return TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/three"), env.root());
+        };
+        if (action == QLatin1String("enqueue"))
+            state->downloads().enqueue(three());
+        else if (action == QLatin1String("cancel"))
+            state->downloads().cancel(state->downloads().enqueue(three()));
+        else if (action == QLatin1String("pauseAll"))
+            state->downloads().pauseAll();
+        else if (action == QLatin1String("saveLibrary"))
+            state->library().saveNow();
+        else if (action == QLatin1String("like"))
+            state->library().toggleLike(song("bcdefghijkl"));
+        if (quit) {
+            state->persistNow();
             state->downloads().prepareForTermination();
-            QTest::qWait(50);
+        } else {
+            QTRY_VERIFY(state->isLoaded());
+            state->downloads().saveQueue();
         }
         QThreadPool::globalInstance()->waitForDone();
-        // A worker that finished its read before the state awaited it hands the queue over at once:
-        // then the quit saves the stored tasks with the new one, which is whole too.
-        if (fileBytes(QueueFile::path()) != queue)
-            QCOMPARE(TestDownloads::readQueueFile().value_or(QList<TaskRecord>()).size(), 3);
-        QCOMPARE(fileBytes(HistoryStore::filePath()), history);
+
+        QStringList saved;
+        for (const TaskRecord &record : TestDownloads::readQueueFile().value_or(QList<TaskRecord>()))
+            saved.append(QFileInfo(record.options.url).fileName() + QLatin1Char(' ') +
+                         TaskStatuses::rawValue(record.status));
+        QCOMPARE(saved, queue);
+        QCOMPARE(HistoryStore::read().size(), historyEntries);
+        QCOMPARE(LibraryStore().likes().size(), likes);
     }
 
     // Logs of tasks neither stored list holds go at start; those of listed or just queued tasks stay.

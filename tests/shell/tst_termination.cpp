@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
 #include "TestMedia.h"
+#include "TestProfile.h"
 #include "TestToolMirror.h"
 #include "core/AppPaths.h"
 #include "core/SettingsStore.h"
@@ -96,6 +97,19 @@ bool aGroupLives(const QString &groupsFile)
     return false;
 }
 
+// The stored files of a profile, as JSON: a save due at start may write them anew in another
+// order of keys.
+QHash<QString, QJsonDocument> storedFiles()
+{
+    QHash<QString, QJsonDocument> files;
+    for (const char *name : {"library.json", "history.json", "queue.json", "playback.json"}) {
+        QFile file(AppPaths::support() + QLatin1Char('/') + QLatin1String(name));
+        files.insert(QLatin1String(name),
+                     QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+    }
+    return files;
+}
+
 QStringList gateFolders(const QString &temp)
 {
     return QDir(temp).entryList({QStringLiteral("morvane-*")}, QDir::Dirs);
@@ -167,6 +181,56 @@ private Q_SLOTS:
         const QJsonArray queue = saved.value(QLatin1String("queue")).toArray();
         QCOMPARE(queue.size(), 1);
         QCOMPARE(queue.first().toObject().value(QLatin1String("id")).toString(), QStringLiteral("abcdefghijk"));
+    }
+
+    // A long-used profile, ended at moments spread over the first two seconds of a start (by each
+    // signal in turn), or killed after three: every stored file holds what it held. The files are
+    // read after the window is built, and a restored play queue asks for a save 0.8 s into the start.
+    void startEndedAnyMomentKeepsTheProfile_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<int>("playlists");
+        const int signalNumbers[] = {SIGTERM, SIGINT, SIGHUP};
+        for (int moment = 0; moment < 24; ++moment) {
+            // Every store's limits full (2 MB), or 71 playlists of 634 songs (8 MB).
+            const int playlists = moment % 2 ? 71 : 50;
+            QTest::addRow("%d ms, signal %d, %d playlists", moment * 80, signalNumbers[moment % 3], playlists)
+                << moment * 80 << signalNumbers[moment % 3] << playlists;
+        }
+        QTest::newRow("killed after 3 s, 2 MB") << 3000 << SIGKILL << 50;
+        QTest::newRow("killed after 3 s, 8 MB") << 3000 << SIGKILL << 71;
+    }
+    void startEndedAnyMomentKeepsTheProfile()
+    {
+        QFETCH(int, afterMs);
+        QFETCH(int, signalNumber);
+        QFETCH(int, playlists);
+        TestEnvironment env;
+        TestToolMirror mirror(env.root());
+        installTools(env, mirror, ytdlpOfDebian);
+        LibraryShape shape;
+        shape.playlists = playlists;
+        shape.tracksPerPlaylist = playlists > 50 ? 634 : 100;
+        TestProfile::writeLibrary(shape);
+        TestProfile::writeHistory(2000);
+        TestProfile::writeQueue(200);
+        // A play queue with nothing current (no artwork to fetch) and a repeat mode to restore.
+        TestProfile::write(AppPaths::support() + QStringLiteral("/playback.json"),
+                           R"({"queue":[{"artist":"Singer","id":"abcdefghijk","title":"Song"}],)"
+                           R"("position":0,"repeatMode":"one","shuffle":false})");
+        const QHash<QString, QJsonDocument> before = storedFiles();
+        QVERIFY(!before.value(QStringLiteral("library.json")).object().isEmpty());
+
+        QProcess morvane;
+        start(morvane, {});
+        QVERIFY(morvane.waitForStarted());
+        QTest::qWait(afterMs);
+        QCOMPARE(::kill(pid_t(morvane.processId()), signalNumber), 0);
+        QVERIFY(morvane.waitForFinished(30000));
+        const QHash<QString, QJsonDocument> after = storedFiles();
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            QVERIFY2(after.value(file.key()) == file.value(), qPrintable(file.key()));
     }
 
     // Killed outright at several points of a run: nothing of the run goes on, and the next start
