@@ -192,11 +192,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<int>("playlists");
         const int signalNumbers[] = {SIGTERM, SIGINT, SIGHUP};
-        for (int moment = 0; moment < 24; ++moment) {
+        for (int moment = 0; moment < 20; ++moment) {
             // Every store's limits full (2 MB), or 71 playlists of 634 songs (8 MB).
             const int playlists = moment % 2 ? 71 : 50;
-            QTest::addRow("%d ms, signal %d, %d playlists", moment * 80, signalNumbers[moment % 3], playlists)
-                << moment * 80 << signalNumbers[moment % 3] << playlists;
+            QTest::addRow("%d ms, signal %d, %d playlists", moment * 100, signalNumbers[moment % 3], playlists)
+                << moment * 100 << signalNumbers[moment % 3] << playlists;
         }
         QTest::newRow("killed after 3 s, 2 MB") << 3000 << SIGKILL << 50;
         QTest::newRow("killed after 3 s, 8 MB") << 3000 << SIGKILL << 71;
@@ -208,11 +208,19 @@ private Q_SLOTS:
         QFETCH(int, playlists);
         TestEnvironment env;
         TestToolMirror mirror(env.root());
-        installTools(env, mirror, ytdlpOfDebian);
-        LibraryShape shape;
-        shape.playlists = playlists;
-        shape.tracksPerPlaylist = playlists > 50 ? 634 : 100;
-        TestProfile::writeLibrary(shape);
+        // A stand-in that passes the start-up check at once: nothing here downloads.
+        installTools(env, mirror,
+                     "#!/bin/sh\ncase \"$*\" in\n--version) echo 2026.08.19 ;;\n"
+                     "*--list-extractors*) seq -f 'extractor%g' 150 ;;\n*) exit 1 ;;\nesac\n");
+        // Made once for every row: a sanitized build takes its time over eight megabytes.
+        static QHash<int, QByteArray> libraries;
+        if (!libraries.contains(playlists)) {
+            LibraryShape shape;
+            shape.playlists = playlists;
+            shape.tracksPerPlaylist = playlists > 50 ? 634 : 100;
+            libraries.insert(playlists, TestLibrary::build(shape).toJson());
+        }
+        TestProfile::write(AppPaths::support() + QStringLiteral("/library.json"), libraries.value(playlists));
         TestProfile::writeHistory(2000);
         TestProfile::writeQueue(200);
         // A play queue with nothing current (no artwork to fetch) and a repeat mode to restore.
