@@ -1,17 +1,20 @@
 #include "ManagedProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/prctl.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -46,44 +49,75 @@ int lifeline()
     return readEnd;
 }
 
-// The watchdog's life, in a process of its own: waits for the lifeline to end, then kills the
-// group of the child that made it. Kept out of startWatchdog so that its frame is laid out only in
-// the watchdog, never on the child's borrowed stack.
-[[noreturn, gnu::noinline]] void watch(pid_t child, int lifeline)
+// What the child needs to start its guard, made ready before the child exists (it may not allocate).
+// The child and the guard's process share our memory until their exec, and so this record.
+struct GuardStart
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != child)
-        ::_exit(0);
-    // Our stops go to the whole group; the watchdog outlives them until the child is gone.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
+    const char *program = nullptr;
+    int lifeline = -1;
+    pid_t child = 0;
+    bool failed = false;
+    // The guard's process runs on this until its exec: the stack lent to the child is all in use.
+    alignas(16) char stack[16 * 1024];
+};
+
+// The guard's process, cloned by the child: takes on what the guard needs and execs it, so no
+// copy of us stays beside the child. The lifeline becomes its standard input; every other
+// descriptor goes, the writing end of the lifeline and the child's output pipes among them. Our
+// stops go to the whole group, the guard's among them: it ignores them (from before its exec on,
+// as a stop may come at once) and outlives them until the child is gone.
+CHILD_SIDE int runGuard(void *argument)
+{
+    auto *guard = static_cast<GuardStart *>(argument);
     for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
-        ::sigaction(signal, &ignore, nullptr);
-    // Every other descriptor goes, the writing end of the lifeline (inherited through the child)
-    // and the child's output pipes among them.
-    ::dup2(lifeline, STDIN_FILENO);
-    if (::close_range(STDOUT_FILENO, ~0U, 0) != 0)
-        ::_exit(0);
-    char byte;
-    while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
-    }
-    // The group takes the watchdog with it; a child that left the group is killed alone.
-    if (::kill(-child, SIGKILL) != 0)
-        ::kill(child, SIGKILL);
-    ::_exit(0);
+        ::signal(signal, SIG_IGN);
+    char pid[16] = {};
+    char *digit = pid + sizeof pid - 1;
+    for (pid_t rest = guard->child; rest > 0; rest /= 10)
+        *--digit = char('0' + rest % 10);
+    ::dup2(guard->lifeline, STDIN_FILENO);
+    ::close_range(STDOUT_FILENO, ~0U, 0);
+    char name[] = "childguard";
+    char *const arguments[] = {name, digit, nullptr};
+    char *const environment[] = {nullptr};
+    ::execve(guard->program, arguments, environment);
+    guard->failed = true;
+    return 127;
 }
 
-// In the child too, once it leads its group: forks a watchdog that kills the group when the
-// lifeline ends, so neither the child nor what it starts (yt-dlp's ffmpeg, the shell of its gate)
-// outlives us, even when we are killed. The kernel's parent-death signal would reach the child
-// alone, and not across its own forks. The watchdog itself dies with the child (its parent), so
-// it never outlasts a run. A raw clone: QProcess runs this in a vfork child, where glibc's fork,
-// with its locks and handlers, has no place.
-CHILD_SIDE void startWatchdog(int lifeline)
+// In the child too, once it leads its group: starts the guard (App/childguard), which kills the
+// group when the lifeline ends, so neither the child nor what it starts (yt-dlp's ffmpeg, the shell
+// of its gate) outlives us, even when we are killed. The kernel's parent-death signal would reach
+// the child alone, and not across its own forks. The guard dies with the child (its parent), so it
+// never outlasts a run. The child waits until the guard's process has exec'd, sharing our memory
+// meanwhile instead of copying it (QProcess runs this in a vfork child, where glibc's fork, with its
+// locks and handlers, has no place). A child whose guard did not start runs nothing.
+CHILD_SIDE void startGuard(GuardStart *guard)
 {
-    const pid_t child = ::getpid();
-    if (lifeline >= 0 && ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0)
-        watch(child, lifeline);
+    if (guard->lifeline < 0)
+        return;
+    guard->child = ::getpid();
+    if (::clone(&runGuard, guard->stack + sizeof guard->stack, CLONE_VM | CLONE_VFORK | SIGCHLD, guard) != -1 &&
+        !guard->failed)
+        return;
+    static constexpr char message[] = "Could not start the guard of this process\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(127);
+}
+
+// The guard's program: beside our own executable, where it is installed with us, else where this
+// tree built it (tests and benchmarks run from elsewhere in the tree). Empty when neither is there.
+QString guardProgram()
+{
+    static const QString found = [] {
+        for (const QString &candidate : {QCoreApplication::applicationDirPath() + QStringLiteral("/childguard"),
+                                         QStringLiteral(MORVANE_CHILDGUARD_BUILT)}) {
+            if (QFileInfo(candidate).isExecutable())
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
 }
 
 // Also in the child: puts the writing end of one of our pipes in place of a standard stream.
@@ -150,6 +184,12 @@ ManagedProcess::~ManagedProcess()
 
 bool ManagedProcess::start(QString *errorText)
 {
+    const QByteArray program = QFile::encodeName(guardProgram());
+    if (program.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("The guard of child processes (childguard) is missing beside the application");
+        return false;
+    }
     m_outPipe = std::make_unique<PipeReader>([this](QByteArrayView bytes) { received(bytes, StreamKind::Out); });
     if (!m_onLine)
         m_errPipe = std::make_unique<PipeReader>([this](QByteArrayView bytes) { received(bytes, StreamKind::Err); });
@@ -161,13 +201,17 @@ bool ManagedProcess::start(QString *errorText)
         m_errPipe.reset();
         return false;
     }
+    // Read by the child only while QProcess starts it, before start() returns.
+    const auto guard = std::make_unique<GuardStart>();
+    guard->program = program.constData();
+    guard->lifeline = lifeline();
     const int out = m_outPipe->writeEnd();
     const int err = m_errPipe ? m_errPipe->writeEnd() : out;
-    m_process.setChildProcessModifier([out, err, life = lifeline()] {
+    m_process.setChildProcessModifier([out, err, guard = guard.get()] {
         prepareChild();
         attach(out, STDOUT_FILENO);
         attach(err, STDERR_FILENO);
-        startWatchdog(life);
+        startGuard(guard);
     });
     m_process.start(QIODevice::ReadOnly);
     const bool started = m_process.waitForStarted(-1);

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +37,50 @@ QHash<QString, qint64> fields(const QString &path)
     return values;
 }
 
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The parent named in /proc/PID/stat, after the name in parentheses (which may hold anything).
+qint64 parentOf(qint64 pid)
+{
+    const QByteArray stat = procFile(pid, "stat");
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return rest.size() > 1 ? rest[1].toLongLong() : 0;
+}
+
+ProcessMemory memoryOf(qint64 pid)
+{
+    const QHash<QString, qint64> rollup = fields(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    return {pid,
+            QString::fromUtf8(procFile(pid, "comm").trimmed()),
+            procFile(pid, "cmdline"),
+            rollup.value(QStringLiteral("Pss")),
+            rollup.value(QStringLiteral("Private_Clean")) + rollup.value(QStringLiteral("Private_Dirty")),
+            rollup.value(QStringLiteral("Rss"))};
+}
+
 } // namespace
+
+QList<ProcessMemory> processTree()
+{
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number)
+            children[parentOf(pid)].append(pid);
+    }
+    QList<ProcessMemory> tree{memoryOf(::getpid())};
+    for (qsizetype n = 0; n < tree.size(); ++n) {
+        for (const qint64 child : children.value(tree[n].pid))
+            tree.append(memoryOf(child));
+    }
+    return tree;
+}
 
 double residentMegabytes()
 {

@@ -43,6 +43,34 @@ bool alive(qint64 pid)
     return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
 }
 
+// The children of a process, as the kernel lists them.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QFile file(u"/proc/%1/task/%1/children"_s.arg(pid));
+    QList<qint64> children;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &word : file.readAll().split(' '))
+            if (!word.trimmed().isEmpty())
+                children << word.trimmed().toLongLong();
+    }
+    return children;
+}
+
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Kilobytes resident of a process, its own pages and those it shares alike.
+qint64 residentKilobytes(qint64 pid)
+{
+    for (const QByteArray &line : procFile(pid, "smaps_rollup").split('\n'))
+        if (line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
 const QString sh = u"/bin/sh"_s;
 const QString python = u"/usr/bin/python3"_s;
 
@@ -281,6 +309,36 @@ private Q_SLOTS:
         QVERIFY(run.process->sendSignal(SIGTERM));
         QCOMPARE(QCoro::waitFor(run.process->wait()), 143);
         QTRY_VERIFY(!alive(grandchild));
+    }
+
+    // Beside each running child is its guard: a program of its own, not a copy of us, so it holds
+    // hardly any memory and is not named like us. It outlives the stops the child survives, and
+    // goes with the child.
+    void eachChildHasASmallGuardOfItsOwn()
+    {
+        Recorded run(python, {u"-c"_s, u"import signal, time\n"
+                                       "for s in (signal.SIGINT, signal.SIGTERM): signal.signal(s, signal.SIG_IGN)\n"
+                                       "print('ready', flush=True)\ntime.sleep(30)"_s});
+        QVERIFY(run.process->start());
+        QTRY_COMPARE(run.lines, QStringList{u"ready"_s});
+        const qint64 child = run.process->processId();
+        const QList<qint64> guards = childrenOf(child);
+        QCOMPARE(guards.size(), 1);
+        const qint64 guard = guards.first();
+        QCOMPARE(procFile(guard, "comm"), QByteArray("childguard\n"));
+        QVERIFY(procFile(guard, "comm") != procFile(::getpid(), "comm"));
+        QCOMPARE(procFile(guard, "cmdline"), QByteArray("childguard\0", 11) + QByteArray::number(child) + '\0');
+        const qint64 guardKb = residentKilobytes(guard);
+        QVERIFY2(guardKb > 0 && guardKb < 1024, qPrintable(u"the guard holds %1 kB"_s.arg(guardKb)));
+
+        for (const int signal : {SIGINT, SIGTERM})
+            QVERIFY(run.process->sendSignal(signal));
+        QTest::qWait(200);
+        QVERIFY(run.process->isRunning());
+        QVERIFY(alive(guard));
+        QVERIFY(run.process->sendSignal(SIGKILL));
+        QCOMPARE(QCoro::waitFor(run.process->wait()), 137);
+        QTRY_VERIFY(!alive(guard));
     }
 
     void severalWaitersAllResume()

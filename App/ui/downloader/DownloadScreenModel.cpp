@@ -72,6 +72,9 @@ QString DownloadScreenModel::failure() const
 
 void DownloadScreenModel::fetchNow()
 {
+    // A pending run would fetch the same text again once its delay ended, and the coordinator
+    // would cancel this fetch for it.
+    m_delay.stop();
     fetch();
 }
 

@@ -50,8 +50,7 @@ public:
     [[nodiscard]] QString failure() const;
     [[nodiscard]] DownloadFormModel *form() { return &m_form; }
 
-    // Return in the field: fetch now. A pending delayed fetch still runs; the coordinator
-    // supersedes the first.
+    // Return in the field: fetch now, in place of a pending delayed fetch of the same text.
     Q_INVOKABLE void fetchNow();
     // Hands the clipboard's text to the coordinator as read; without text nothing happens.
     Q_INVOKABLE void paste();

@@ -47,11 +47,19 @@ QString completedLine(const TaskSnapshot &task)
     return parts.join(separator);
 }
 
+// A run held before its download while another run makes the same file has taken no turn yet: it
+// reads as a task waiting in the queue for a place does, not as a download.
+TaskStatus shownStatus(const TaskSnapshot &task)
+{
+    const bool waitsItsTurn = task.status == TaskStatus::Downloading && task.stage == QLatin1String("Waiting");
+    return waitsItsTurn ? TaskStatus::Queued : task.status;
+}
+
 } // namespace
 
 QString TaskPresentation::statusLineOf(const TaskSnapshot &task)
 {
-    switch (task.status) {
+    switch (shownStatus(task)) {
     case TaskStatus::Queued: return task.stage.isEmpty() ? QStringLiteral("Waiting\u2026") : task.stage;
     case TaskStatus::Processing: return task.stage.isEmpty() ? QStringLiteral("Processing\u2026") : task.stage;
     case TaskStatus::Downloading: return downloadingLine(task);
@@ -103,7 +111,7 @@ TaskPresentation TaskPresentation::of(const TaskSnapshot &task)
     row.title = task.displayTitle;
     if (task.itemCount >= 2)
         row.itemText = QString::number(task.itemIndex) + QLatin1Char('/') + QString::number(task.itemCount);
-    row.status = StatusLabel::of(task.status);
+    row.status = StatusLabel::of(shownStatus(task));
     row.statusLine = statusLineOf(task);
     row.statusLineColor = task.status == TaskStatus::Failed ? QStringLiteral("red") : QStringLiteral("secondary");
     row.showsProgress = !TaskStatuses::isFinished(task.status);

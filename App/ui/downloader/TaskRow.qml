@@ -153,7 +153,6 @@ Item {
                     text: row.itemText
                     textFormat: Text.PlainText
                     visible: text !== ""
-                    width: visible ? implicitWidth : 0
                     color: Theme.dim
                     font.pixelSize: Theme.caption
                 }

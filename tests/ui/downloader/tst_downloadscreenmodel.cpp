@@ -78,9 +78,12 @@ private Q_SLOTS:
         QTest::newRow("edits while hidden: none") << false << QList<Step>{Step::Edit} << QStringList() << QStringList();
         QTest::newRow("shown with a link: one")
             << false << QList<Step>{Step::Edit, Step::Show} << QStringList() << QStringList{u"https://e.test/a"_s};
-        QTest::newRow("return after an edit: now and after the delay")
+        QTest::newRow("return after an edit: now, and not again after the delay")
             << true << QList<Step>{Step::Edit, Step::Return} << QStringList{u"https://e.test/a"_s}
-            << QStringList{u"https://e.test/a"_s, u"https://e.test/a"_s};
+            << QStringList{u"https://e.test/a"_s};
+        QTest::newRow("an edit after return: fetched after the delay")
+            << true << QList<Step>{Step::Edit, Step::Return, Step::Edit} << QStringList{u"https://e.test/a"_s}
+            << QStringList{u"https://e.test/a"_s, u"https://e.test/aa"_s};
     }
 
     void debounce()

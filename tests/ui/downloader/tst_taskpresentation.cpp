@@ -54,6 +54,9 @@ private Q_SLOTS:
         QTest::newRow("processing with stage") << task << QStringLiteral("Merging formats");
 
         task = snapshot(TaskStatus::Downloading);
+        task.stage = QStringLiteral("Waiting");
+        QTest::newRow("downloading, waiting its turn") << task << QStringLiteral("Waiting");
+        task.stage.clear();
         QTest::newRow("downloading, nothing known yet") << task << QStringLiteral("0%");
         task.progress = 0.42;
         task.currentBytes = 12'300'000;
@@ -205,6 +208,10 @@ private Q_SLOTS:
         QCOMPARE(failed.statusLineColor, QStringLiteral("red"));
         QCOMPARE(TaskPresentation::of(snapshot(TaskStatus::Paused)).status.color, QStringLiteral("orange"));
         QCOMPARE(TaskPresentation::of(snapshot(TaskStatus::Downloading)).status.color, QStringLiteral("accent"));
+        TaskSnapshot waiting = snapshot(TaskStatus::Downloading);
+        waiting.stage = QStringLiteral("Waiting");
+        QCOMPARE(TaskPresentation::of(waiting).status, StatusLabel::of(TaskStatus::Queued));
+        QCOMPARE(TaskPresentation::of(waiting).status.text, QStringLiteral("Queued"));
     }
 
     void playlistPositionFromTwoItems()

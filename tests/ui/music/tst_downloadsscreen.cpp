@@ -32,6 +32,18 @@ std::pair<QString, int> shownSegments(const MusicShellScreen &screen)
     }
     return {texts.join(QLatin1Char('|')), lit};
 }
+// The first item below `root` on screen whose text is `text`.
+QQuickItem *itemShowing(QQuickItem *root, const QString &text)
+{
+    if (root->property("text").toString() == text)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = itemShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
 } // namespace
 
 // The Downloads screen: its segments are the coordinator's selection, and the first one counts
@@ -107,13 +119,18 @@ private Q_SLOTS:
         QCOMPARE(screen.item(QStringLiteral("segments"))->width(), 320.0);
         if (selection == SidebarItem::Queue) {
             // The queue's rows and toolbar line up with the page's title and segments.
-            screen.rig.addDownload(QStringLiteral("one"));
+            DownloadTask *task = screen.rig.addDownload(QStringLiteral("one"));
             const auto edge = [&screen](const char *name) {
                 return MusicShellScreen::sceneRect(screen.item(QLatin1String(name)));
             };
             QTRY_COMPARE(edge("queueList").left(), edge("pageTitle").left());
             QCOMPARE(edge("queueList").right(), edge("segments").right());
             QCOMPARE(edge("clearFinished").right(), edge("segments").right());
+            // A playlist item's place shows beside its title once known, with no loop in the layout.
+            task->apply(ProgressEvent{ProgressEvent::Item{3, 3, QStringLiteral("Third")}});
+            const auto place = [&screen] { return itemShowing(screen.window->contentItem(), QStringLiteral("3/3")); };
+            QTRY_VERIFY(place() && place()->isVisible() && place()->width() > 0);
+            QVERIFY(edge("titleLabel").right() <= MusicShellScreen::sceneRect(place()).left());
         }
         if (selection == SidebarItem::Download) {
             // The empty state stands in the middle of the page, to the whole pixel layouts round to.
