@@ -23,7 +23,7 @@ QUuid writeQueue(int tasks);
 void writeLog(const QUuid &task, qint64 bytes);
 // "library.json": the library benchmark's full library.
 void writeLibrary();
-// "Tools": stand-ins that pass the start-up check; a download started with them waits without
+// "Tools": stand-ins that pass the start-up check, recorded in its manifest; a download started with them waits without
 // end, as one held up by a slow server would (the application's quit path ends it), and a search
 // fails at once.
 void writeTools();
