@@ -38,16 +38,28 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The item named `name` under `item` in the scene, however deep; null when none is.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // Home is on screen with a shelf of the library's own (not only the genres every Home has).
 bool homeShowsSections(QQuickWindow *window)
 {
-    const auto *home = window->findChild<QQuickItem *>(QStringLiteral("homeList"));
-    if (!home || !home->isVisible() || home->opacity() == 0)
+    QQuickItem *home = findItem(window->contentItem(), QStringLiteral("homeList"));
+    if (!home || !home->isVisible())
         return false;
-    const QList<QQuickItem *> items = home->findChildren<QQuickItem *>();
-    return std::any_of(items.begin(), items.end(), [](const QQuickItem *item) {
-        return item->objectName().startsWith(QStringLiteral("section:")) &&
-               item->objectName() != QStringLiteral("section:genres") && item->isVisible();
+    const QList<QQuickItem *> shelves = home->property("contentItem").value<QQuickItem *>()->childItems();
+    return std::any_of(shelves.begin(), shelves.end(), [](const QQuickItem *shelf) {
+        return shelf->objectName().startsWith(QStringLiteral("section:")) &&
+               shelf->objectName() != QStringLiteral("section:genres") && shelf->isVisible();
     });
 }
 
