@@ -27,6 +27,20 @@ bool shown(const QQuickItem *item)
     return item && item->isVisible() && item->width() > 0 && item->height() > 0;
 }
 
+// A stored library whose likes of `count` songs make shelves of their own; empty when it could not be had.
+QByteArray likedLibrary(int count)
+{
+    MusicShellRig rig;
+    for (const Track &track : PlayerRig::tracks(count))
+        rig.state->library().toggleLike(track);
+    QSignalSpy saved(&rig.state->library(), &LibraryStore::saved);
+    rig.state->library().saveNow();
+    QFile file(AppPaths::support() + QStringLiteral("/library.json"));
+    if (!saved.wait() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 // Every item under `item` in the scene, however deep.
 QList<QQuickItem *> descendants(const QQuickItem *item)
 {
@@ -119,18 +133,8 @@ private Q_SLOTS:
     // layout that ranking replaces; once shown, nothing moves and no frame is drawn.
     void homeFirstFrameHoldsItsSections()
     {
-        QByteArray liked; // a stored library whose likes make shelves of their own
-        {
-            MusicShellRig rig;
-            for (const Track &track : PlayerRig::tracks(4))
-                rig.state->library().toggleLike(track);
-            QSignalSpy saved(&rig.state->library(), &LibraryStore::saved);
-            rig.state->library().saveNow();
-            QVERIFY(saved.wait());
-            QFile file(AppPaths::support() + QStringLiteral("/library.json"));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            liked = file.readAll();
-        }
+        const QByteArray liked = likedLibrary(4);
+        QVERIFY(!liked.isEmpty());
         MusicShellScreen screen({1020, 660}, liked);
         // What each frame is made of: the state of the items as the scene graph takes them.
         QList<bool> pageShown;
