@@ -156,10 +156,11 @@ private Q_SLOTS:
         const qsizetype first = pageShown.indexOf(true);
         QVERIFY2(sectionsShown.at(first), qPrintable(QStringLiteral("frame %1").arg(first)));
 
-        QTest::qWait(300);
+        QTest::qWait(1000);
         QSignalSpy frames(screen.window, &QQuickWindow::frameSwapped);
-        QTest::qWait(700);
-        QCOMPARE(frames.size(), 0);
+        QTest::qWait(1000);
+        // An X server may still ask for a frame of its own now and then; a moving list draws dozens.
+        QVERIFY2(frames.size() <= 2, qPrintable(QString::number(frames.size())));
     }
 
     // The empty Home: its card, and "Play Non-Stop" with nothing to seed from.
