@@ -9,6 +9,7 @@
 #include "MemoryReport.h"
 #include "TestHttpServer.h"
 #include "TestMedia.h"
+#include "TestProfile.h"
 #include "core/AppPaths.h"
 #include "core/FreedMemory.h"
 #include "core/SettingsStore.h"
@@ -71,7 +72,7 @@ void useDebianYtdlp()
 
 DownloadOptions clip(const TestHttpServer &server, int n)
 {
-    DownloadOptions options = BenchFixtures::request(n);
+    DownloadOptions options = TestProfile::request(n);
     options.url = server.url(QStringLiteral("/clip%1.mp4").arg(n)).toString();
     options.thumbnail.reset();
     options.audioFormat = QStringLiteral("mp3");
@@ -120,10 +121,10 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    BenchFixtures::writeLibrary();
-    BenchFixtures::writeHistory(6000);
+    TestProfile::writeLibrary();
+    TestProfile::writeHistory(6000);
     BenchFixtures::writeTools();
-    BenchFixtures::writeQueue(1000);
+    TestProfile::writeQueue(1000);
     useDebianYtdlp();
 
     // About 2 kB/s: each clip takes more than a minute.

@@ -21,9 +21,6 @@
 // task cannot be awaited twice.
 struct PendingArtwork
 {
-    // Callers waiting for the image, and the download they wait for.
-    int waiters = 0;
-    QPointer<QNetworkReply> reply;
     SharedResult<QImage> result;
 };
 
@@ -90,37 +87,23 @@ void ArtworkManager::release(const QUrl &url)
         m_held.erase(held);
 }
 
-// Every caller waits for the one download of the link. One that gives up no longer counts; when
-// none is left the download is aborted, and whoever still listens gets no image.
+// Every caller waits for the one download of the link, also one that has given up meanwhile: a
+// reply is never aborted, as its error may already be on its way from the network thread, and an
+// abort on top of it makes Qt report an internal error. A failing link ends soon enough, and a
+// picture is small.
 QCoro::Task<QImage> ArtworkManager::image(QUrl url, CancelToken cancel)
 {
     if (const QImage *cached = find(url))
         co_return *cached;
     if (cancel.isCancelled())
         co_return QImage();
-    std::shared_ptr<PendingArtwork> pending = m_inflight.value(url);
-    const bool first = !pending;
-    if (first) {
-        pending = std::make_shared<PendingArtwork>();
-        m_inflight.insert(url, pending);
-    }
-    ++pending->waiters;
-    const int subscription = cancel.subscribe([guard = std::weak_ptr(pending)] {
-        const std::shared_ptr<PendingArtwork> pending = guard.lock();
-        if (pending && --pending->waiters == 0 && pending->reply && !pending->reply->isFinished()
-            // A reply that has failed is already ending: aborting it would report a second error.
-            && pending->reply->error() == QNetworkReply::NoError)
-            pending->reply->abort();
-    });
-    if (!first) {
-        const QImage shared = co_await pending->result;
-        cancel.unsubscribe(subscription);
-        co_return shared;
-    }
+    if (const std::shared_ptr<PendingArtwork> pending = m_inflight.value(url))
+        co_return co_await pending->result;
+    const auto pending = std::make_shared<PendingArtwork>();
+    m_inflight.insert(url, pending);
     // The caller that started the download gets its result even when the manager is gone.
     const QPointer<ArtworkManager> self(this);
-    const QImage loaded = co_await load(url, pending.get());
-    cancel.unsubscribe(subscription);
+    const QImage loaded = co_await load(url);
     if (!self)
         co_return loaded;
     m_inflight.remove(url);
@@ -167,7 +150,7 @@ QString ArtworkManager::fileFor(const QImage &image)
     return path;
 }
 
-QCoro::Task<QImage> ArtworkManager::load(QUrl url, PendingArtwork *pending)
+QCoro::Task<QImage> ArtworkManager::load(QUrl url)
 {
     // The manager may be gone when the reply ends: nothing of it is read after the wait.
     const int largestSide = m_largestSide;
@@ -178,7 +161,6 @@ QCoro::Task<QImage> ArtworkManager::load(QUrl url, PendingArtwork *pending)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network->get(request),
                                                                           [](QNetworkReply *r) { r->deleteLater(); });
-    pending->reply = reply.get();
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
 

@@ -32,8 +32,8 @@ public:
     // The image behind one link; a null image when it cannot be had (transport error, a status
     // other than 200, a body that is no image, 20 s without an answer).
     QCoro::Task<QImage> image(QUrl url);
-    // The first image that loads from `urls`, tried one after the other. Once `cancel` fires the
-    // caller no longer waits, and a download that no one else waits for is aborted.
+    // The first image that loads from `urls`, tried one after the other. Once `cancel` fires no
+    // further link is tried; a download under way is left to end by itself.
     QCoro::Task<QImage> image(QList<QUrl> urls, CancelToken cancel = CancelToken());
     static constexpr int cacheLimit = 400;
     static constexpr qint64 cacheBudget = 20 * 1024 * 1024; // bytes
@@ -56,7 +56,7 @@ public:
 
 private:
     QCoro::Task<QImage> image(QUrl url, CancelToken cancel);
-    QCoro::Task<QImage> load(QUrl url, PendingArtwork *pending);
+    QCoro::Task<QImage> load(QUrl url);
     [[nodiscard]] static QImage decoded(const QByteArray &data, int largestSide);
     [[nodiscard]] const QImage *find(const QUrl &url) const;
 

@@ -341,6 +341,15 @@ bool isInstalled(const ComponentState &state)
 
 } // namespace
 
+bool DependencyManager::recordedInPlace() const
+{
+    const QList<Tool> tools = downloadableTools();
+    return std::all_of(tools.begin(), tools.end(), [this](Tool tool) {
+        const QFileInfo file(Tools::path(tool));
+        return m_manifest.contains(Tools::rawValue(tool)) && file.isFile() && file.isExecutable();
+    });
+}
+
 void DependencyManager::setPhase(Phase phase)
 {
     if (m_phase == phase)

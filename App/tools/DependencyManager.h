@@ -70,6 +70,9 @@ public:
     // The whole tool set's progress, 0...1; an installed tool counts 1, yt-dlp-ejs included.
     [[nodiscard]] double overall() const;
     [[nodiscard]] const ToolManifest::Entries &manifest() const { return m_manifest; }
+    // The manifest records every downloadable tool and each one's executable is in place: a
+    // start that finds this has most likely only to verify, not to install.
+    [[nodiscard]] bool recordedInPlace() const;
 
     // Where a tool is downloaded from and how it is asked for its version; yt-dlp-ejs has none.
     [[nodiscard]] static std::optional<ToolSpec> specFor(Tool tool);

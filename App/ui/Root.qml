@@ -1,7 +1,8 @@
 import QtQuick
 import Morvane
 
-// The main window's content: the setup screen until every tool works, then the music shell.
+// The main window's content: the setup screen while tools are installed or have failed, else the
+// music shell.
 Item {
     id: root
 
@@ -16,7 +17,7 @@ Item {
     required property MusicSettingsModel music
     required property ToolsSettingsModel tools
 
-    readonly property string shown: model.setupDone ? "Shell" : "Setup"
+    readonly property string shown: model.setupShown ? "Setup" : "Shell"
 
     // Screens get their view models as they load; only the one shown exists.
     function load() {

@@ -3,6 +3,7 @@
 #include "TestProfile.h"
 #include "core/AppPaths.h"
 #include "core/LogManager.h"
+#include "tools/ToolManifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,16 @@ void writeTools()
                                         "eval) echo 42 ;;\n"
                                         "*) exit 1 ;;\n"
                                         "esac\n");
+    // Recorded as the first run's setup leaves them.
+    ToolManifest::Entries manifest;
+    const QDateTime installed = QDateTime::currentDateTimeUtc().addDays(-30);
+    const std::pair<const char *, const char *> versions[]{
+        {"yt-dlp", "2026.08.19"}, {"FFmpeg", "7.1"}, {"ffprobe", "7.1"}, {"Deno", "2.2.0"}};
+    for (const auto &[tool, version] : versions)
+        manifest[QLatin1String(tool)] = {QLatin1String(version), installed.addMSecs(-installed.time().msec()),
+                                         closedPort};
+    if (!ToolManifest::save(manifest))
+        qFatal("cannot write the tools' manifest");
 }
 
 } // namespace BenchFixtures

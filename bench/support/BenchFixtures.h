@@ -12,9 +12,9 @@ namespace BenchFixtures {
 void useHome(const QString &root);
 // The task log of `task`: `bytes` of progress lines.
 void writeLog(const QUuid &task, qint64 bytes);
-// "Tools": stand-ins that pass the start-up check; a download started with them waits without
-// end, as one held up by a slow server would (the application's quit path ends it), and a search
-// fails at once.
+// "Tools": stand-ins that pass the start-up check, recorded in its manifest; a download started
+// with them waits without end, as one held up by a slow server would (the application's quit path
+// ends it), and a search fails at once.
 void writeTools();
 
 } // namespace BenchFixtures

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -114,6 +115,28 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QVERIFY(QCoro::waitFor(cancelled.image(QList{url}, network.onFailure)).isNull());
         QVERIFY(network.onFailure.isCancelled());
+    }
+
+    // A caller that gives up just after the 404 reached the network thread, before the reply has
+    // told of it: the reply ends by itself, with no second error, and the link is not remembered.
+    void givingUpAsTheFailureComes()
+    {
+        TestHttpServer server;
+        TestHttpServer::Route late;
+        late.status = 404;
+        late.delayMs = 300;
+        server.serve(QStringLiteral("/late.png"), late);
+        const QUrl url = server.url(QStringLiteral("/late.png"));
+        ArtworkManager artwork(&m_network);
+        CancelToken gaveUp;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        auto loading = artwork.image(QList{url}, gaveUp);
+        QTRY_COMPARE(server.requestsFor(QStringLiteral("/late.png")).size(), 1);
+        QThread::msleep(800); // the answer comes in; what the network thread makes of it waits for us
+        gaveUp.cancel();
+        QVERIFY(QCoro::waitFor(loading).isNull());
+        QVERIFY(QCoro::waitFor(artwork.image(url)).isNull());
+        QCOMPARE(server.requestsFor(QStringLiteral("/late.png")).size(), 2);
     }
 
     void listStopsAtTheFirstImage()

@@ -6,6 +6,7 @@
 #include "TestHttpServer.h"
 #include "TestImages.h"
 #include "core/AppPaths.h"
+#include "tools/ToolManifest.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +80,60 @@ private Q_SLOTS:
         // The settings page gets the application's settings models.
         test.app.state().setRoute({Route::Kind::Settings, {}});
         QTRY_COMPARE(shownIn(test.window(), "settingsContent"), QStringLiteral("SettingsView.qml"));
+    }
+
+    // With every tool recorded and in place from an earlier run, the music shell shows at once while
+    // the check runs, and the setup screen only if the check must install a tool or fails; with a
+    // tool missing, the setup screen shows from the start, as at the first start.
+    void setupOnlyWhenToolsMustBeInstalled_data()
+    {
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<QString>("broken");  // a tool file that fails its check, if any
+        QTest::addColumn<QString>("removed"); // a tool file that is gone, if any
+        QTest::addColumn<QString>("atStart");
+        QTest::addColumn<QString>("afterCheck");
+        const QStringList all{QStringLiteral("yt-dlp"), QStringLiteral("FFmpeg"), QStringLiteral("ffprobe"),
+                              QStringLiteral("Deno")};
+        const QString shell = QStringLiteral("MusicShell.qml");
+        const QString setup = QStringLiteral("SetupScreen.qml");
+        QTest::newRow("all recorded and in place") << all << QString() << QString() << shell << shell;
+        QTest::newRow("a tool not recorded") << all.mid(1) << QString() << QString() << setup << shell;
+        QTest::newRow("a recorded tool gone") << all << QString() << QStringLiteral("ffprobe") << setup << setup;
+        QTest::newRow("a recorded tool broken") << all << QStringLiteral("deno") << QString() << shell << setup;
+    }
+    void setupOnlyWhenToolsMustBeInstalled()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(QString, broken);
+        QFETCH(QString, removed);
+        QFETCH(QString, atStart);
+        QFETCH(QString, afterCheck);
+        const QString shell = QStringLiteral("MusicShell.qml");
+        TestApp test([&](TestEnvironment &env, TestToolMirror &mirror) {
+            mirror.installFakes(env, QStringLiteral("2026.08.19"));
+            ToolManifest::Entries entries;
+            for (const QString &tool : recorded)
+                entries[tool] = {QStringLiteral("1"), QDateTime::currentDateTimeUtc(),
+                                 QStringLiteral("http://127.0.0.1:9")};
+            QVERIFY(ToolManifest::save(entries));
+            if (!broken.isEmpty())
+                env.installScript(broken, "#!/bin/sh\nexit 1\n");
+            if (!removed.isEmpty())
+                QVERIFY(QFile::remove(env.toolsDir() + QLatin1Char('/') + removed));
+        });
+        QVERIFY(test.app.start());
+        QCOMPARE(shownIn(test.window(), atStart == shell ? "shellSlot" : "setupSlot"), atStart);
+        QSignalSpy setupLoads(test.window()->findChild<QObject *>(QStringLiteral("setupSlot")), SIGNAL(loaded()));
+
+        test.app.shell().showMainWindow();
+        DependencyManager &deps = test.app.state().deps();
+        QTRY_VERIFY_WITH_TIMEOUT(deps.phase() == DependencyManager::Phase::Ready ||
+                                     (deps.phase() == DependencyManager::Phase::Failed && !deps.busy()),
+                                 toolTimeoutMs);
+        QCOMPARE(test.app.state().setupDone(), afterCheck == shell);
+        QCOMPARE(shownIn(test.window(), afterCheck == shell ? "shellSlot" : "setupSlot"), afterCheck);
+        if (atStart == shell && afterCheck == shell)
+            QCOMPARE(setupLoads.size(), 0);
     }
 
     // Every show of the main window runs the start-up check again: once the tools are there, the shell shows.

@@ -56,6 +56,12 @@ private:
     {
         if (route.stall)
             return;
+        if (route.delayMs > 0) {
+            TestHttpServer::Route now = route;
+            now.delayMs = 0;
+            QTimer::singleShot(route.delayMs, this, [this, request, now] { answer(request, now); });
+            return;
+        }
         QByteArray body = route.body;
         if (!route.filePath.isEmpty()) {
             QFile file(route.filePath);

@@ -29,6 +29,7 @@ public:
         int dripBytes = 0;      // when > 0: the body goes out this many bytes at a time...
         int dripIntervalMs = 0; // ...with this pause between chunks
         bool stall = false;     // accept the request and never answer
+        int delayMs = 0;        // when > 0: the answer waits this long
         bool endless = false;   // after the body, bytes without end until the client hangs up
         // When >= 0: the connection closes once the body reaches this byte of the whole file,
         // whatever Content-Length promised (a transfer cut short).

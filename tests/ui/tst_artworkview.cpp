@@ -103,20 +103,21 @@ private Q_SLOTS:
         QVERIFY(m_server->requests().isEmpty());
     }
 
-    // A view gone mid-load leaves no download open; one still waiting keeps it.
-    void aViewGoneMidLoadLeavesNoRequestOpen()
+    // Views gone mid-load get nothing. The download is not cut off (its failure may already be on
+    // its way, and a cut on top of that is an error of its own): it ends by itself, and its picture
+    // is kept for the next view.
+    void aViewGoneMidLoadLetsTheDownloadEnd()
     {
-        m_server->stall(QStringLiteral("/stalled.png"));
-        auto first = loader({link("/stalled.png")});
-        auto second = loader({link("/stalled.png")});
-        QTRY_COMPARE(m_server->requestsFor(QStringLiteral("/stalled.png")).size(), 1);
-        QCOMPARE(m_manager->loadingCount(), 1);
+        serveSlowly("/slow.png", Qt::red);
+        auto first = loader({link("/slow.png")});
+        auto second = loader({link("/slow.png")});
+        QTRY_COMPARE(m_server->requestsFor(QStringLiteral("/slow.png")).size(), 1);
         first.reset();
-        QTest::qWait(50);
-        QCOMPARE(m_manager->loadingCount(), 1);
         second->setUrls({}); // moving on counts as leaving
-        QTRY_COMPARE(m_manager->loadingCount(), 0);
+        QCOMPARE(m_manager->loadingCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_manager->loadingCount(), 0, 10000);
         QVERIFY(!second->loaded());
+        QVERIFY(!m_manager->cached(link("/slow.png")).isNull());
     }
 
     // The cache may drop a picture while a view shows it; the view's picture stays until it goes.

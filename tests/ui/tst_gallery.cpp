@@ -184,9 +184,13 @@ QList<Face> faces()
             state.setRoute({Kind::Search, {}});
         };
     };
-    // At its top, or scrolled down to its buttons as the first picture shows it: with the queue panel.
+    // At its top, or scrolled down to its buttons as the first picture shows it: with the queue panel
+    // and the tools' versions.
     const auto diagnostics = [](bool end) {
         return [end](MusicShellScreen &screen) {
+            TestToolMirror mirror(screen.rig.env.root());
+            mirror.installFakes(screen.rig.env, QStringLiteral("2023.03.04"));
+            QCoro::waitFor(screen.rig.state->retrySetup());
             screen.rig.state->setRoute({Kind::Settings, {}});
             screen.click(screen.item(QStringLiteral("segment1")));
             QTRY_VERIFY(!screen.diagnostics.results().isEmpty());

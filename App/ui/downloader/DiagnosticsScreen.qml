@@ -91,6 +91,10 @@ ScrollView {
                 }
             }
             Text {
+                // Wrapped within the card: a long reason would widen it.
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                wrapMode: Text.Wrap
                 visible: screen.model.ejsLine !== ""
                 text: screen.model.ejsLine
                 textFormat: Text.PlainText

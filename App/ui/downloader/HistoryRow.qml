@@ -78,8 +78,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
         anchors.topMargin: 4
         anchors.bottomMargin: 4
         spacing: 12
@@ -124,12 +124,14 @@ Rectangle {
                 font.weight: Font.Medium
                 elide: Text.ElideRight
             }
-            // Where the row is narrow the date gives way, so the size stays clear of the buttons.
-            RowLayout {
+            // Status, date and size 8 apart from the left; where the row is narrow the date gives
+            // way, so the size stays clear of the buttons.
+            Row {
+                id: caption
                 width: parent.width
                 spacing: 8
                 Row {
-                    Layout.minimumWidth: implicitWidth
+                    id: captionStatus
                     spacing: 3
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -145,8 +147,9 @@ Rectangle {
                     }
                 }
                 Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    objectName: "historyDate"
+                    width: Math.max(0, Math.min(implicitWidth, caption.width - captionStatus.width - caption.spacing
+                                                - (captionSize.visible ? captionSize.implicitWidth + caption.spacing : 0)))
                     text: row.dateText
                     textFormat: Text.PlainText
                     color: Theme.dim
@@ -154,7 +157,8 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Text {
-                    Layout.minimumWidth: implicitWidth
+                    id: captionSize
+                    objectName: "historySize"
                     visible: row.sizeText !== ""
                     text: row.sizeText
                     textFormat: Text.PlainText
@@ -181,7 +185,7 @@ Rectangle {
         }
 
         Row {
-            spacing: 2
+            spacing: 0
             Repeater {
                 model: row.buttons
                 // Bound here: a delegate that reached the row would read it from a context of its own.

@@ -5,12 +5,24 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+// The locale's short date and time. A short time has no seconds, though some locales' short form
+// (the C locale's among them) holds them.
+QString shortDateTime(const QDateTime &when)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?(\\.z+)?"));
+    const QLocale locale;
+    return locale.toString(when, locale.dateTimeFormat(QLocale::ShortFormat).remove(seconds));
+}
+} // namespace
 
 HistoryRowPresentation HistoryRowPresentation::of(const HistoryItem &item)
 {
     HistoryRowPresentation row;
     row.status = StatusLabel::of(item.status);
-    row.dateText = QLocale().toString(item.date.toLocalTime(), QLocale::ShortFormat);
+    row.dateText = shortDateTime(item.date.toLocalTime());
     if (item.size)
         row.sizeText = formatByteCount(*item.size);
     row.detail = item.filePath ? *item.filePath : item.error ? *item.error : item.folder;

@@ -4,6 +4,8 @@
 
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace {
 constexpr int chipCount = 10;
 } // namespace
@@ -21,13 +23,17 @@ HomeModel::HomeModel(AppState &state, Clock clock, QObject *parent)
     connect(&engine, &RecommendationEngine::sectionsChanged, this, [this] {
         m_sections.update();
         updateRecentSearches();
+        if (!m_ready && m_state.library().isLoaded()) {
+            m_ready = true;
+            Q_EMIT readyChanged();
+        }
     });
     connect(&state.library(), &LibraryStore::libraryChanged, this, &HomeModel::libraryChanged);
-    // The stored library comes in while the window starts: ranked after the frame, like a showing,
-    // or at the first showing when the screen has not shown yet.
+    // The stored library comes in while the window starts, with nothing of Home on screen yet: it
+    // is ranked at once.
     connect(&state.library(), &LibraryStore::loaded, this, [this] {
-        if (m_window)
-            rankAfterFrame(m_window);
+        if (!m_ready)
+            m_state.engine().refresh(false);
     });
     libraryChanged();
 }
@@ -53,12 +59,14 @@ void HomeModel::shown(QQuickWindow *window)
     const QString text = greeting(m_clock().time().hour());
     if (std::exchange(m_greeting, text) != text)
         Q_EMIT greetingChanged();
-    m_window = window;
-    if (!window) {
-        m_state.engine().refresh(false);
+    // Until the screen is ready nothing of it is drawn, so no frame need come first; without the
+    // stored library there is nothing to rank yet (it is ranked as it comes in).
+    if (!m_ready && !m_state.library().isLoaded())
         return;
-    }
-    rankAfterFrame(window);
+    if (m_ready && window)
+        rankAfterFrame(window);
+    else
+        m_state.engine().refresh(false);
 }
 
 void HomeModel::rankAfterFrame(QQuickWindow *window)

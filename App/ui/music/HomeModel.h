@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -14,7 +13,8 @@ class QQuickWindow;
 // The Home screen: the greeting, "Play Non-Stop", the recent searches while the engine offers
 // nothing but genres, the recommendation shelves, and the card that explains an empty Home.
 // Each showing asks the engine for fresh sections without counting them as shown, once the screen
-// is on screen with the sections it already has.
+// is on screen with the sections it already has. Until the stored library has been ranked the
+// screen shows nothing of itself.
 class HomeModel final : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ class HomeModel final : public QObject
     // Neither a play nor a like yet: the card that explains how Home fills up shows.
     Q_PROPERTY(bool introShown READ introShown NOTIFY introShownChanged)
     Q_PROPERTY(HomeSectionsModel *sections READ sections CONSTANT)
+    // The sections have been ranked over the stored library. Until then the screen shows nothing of
+    // itself: what it had would be replaced a moment later by a different layout.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -39,11 +42,13 @@ public:
     [[nodiscard]] bool searchesShown() const { return m_recentSearches.rowCount() > 0; }
     [[nodiscard]] bool introShown() const { return m_introShown; }
     [[nodiscard]] HomeSectionsModel *sections() { return &m_sections; }
+    [[nodiscard]] bool ready() const { return m_ready; }
 
     [[nodiscard]] static QString greeting(int hour);
 
     // The screen came into view: a new greeting now, and freshly ranked sections once `window`
-    // has drawn the frame that shows the screen (at once without a window, as nothing is drawn).
+    // has drawn the frame that shows the screen with the sections it had (at once without a
+    // window, or while the screen is not ready, as nothing of it is drawn).
     Q_INVOKABLE void shown(QQuickWindow *window = nullptr);
     // Switches Non-Stop on and starts a station from the best seed there is; with none, sends
     // the user to Search.
@@ -56,6 +61,7 @@ Q_SIGNALS:
     void discoveringChanged();
     void searchesShownChanged();
     void introShownChanged();
+    void readyChanged();
 
 private:
     void libraryChanged();
@@ -68,6 +74,5 @@ private:
     QString m_greeting;
     CardListModel m_recentSearches;
     bool m_introShown = false;
-    // The window the screen last showed in.
-    QPointer<QQuickWindow> m_window;
+    bool m_ready = false;
 };

@@ -13,12 +13,17 @@ ListView {
     Component.onCompleted: home.shown(Window.window)
 
     objectName: "homeList"
+    // The page's background alone until the sections are ranked: no layout that is replaced.
+    visible: home.ready
     spacing: 30
     bottomMargin: 40
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     // The arrows belong to the shelves; Tab goes from shelf to shelf.
     keyNavigationEnabled: false
+    // No highlight is drawn: one that followed the current shelf would slide after every ranking,
+    // drawing frames while nothing visible changes.
+    highlightFollowsCurrentItem: false
     model: home.sections
     ScrollBar.vertical: ScrollBar {}
 

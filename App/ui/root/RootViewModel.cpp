@@ -8,20 +8,28 @@ RootViewModel::RootViewModel(AppState *state, std::function<void(const QString &
     : QObject(parent)
     , m_state(state)
     , m_receive(std::move(receive))
+    , m_setupNeeded(!state->deps().recordedInPlace())
     , m_toastTimer(this)
 {
     m_toastTimer.setObjectName(QStringLiteral("toastTimer"));
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(toastMs);
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { m_state->setToast(std::nullopt); });
-    connect(state, &AppState::setupDoneChanged, this, &RootViewModel::setupDoneChanged);
+    connect(state, &AppState::setupDoneChanged, this, &RootViewModel::settleSetupShown);
+    connect(&state->deps(), &DependencyManager::phaseChanged, this, &RootViewModel::settleSetupShown);
+    settleSetupShown();
     connect(state, &AppState::toastChanged, this, &RootViewModel::followToast);
     followToast();
 }
 
-bool RootViewModel::setupDone() const
+void RootViewModel::settleSetupShown()
 {
-    return m_state->setupDone();
+    const DependencyManager::Phase phase = m_state->deps().phase();
+    if (phase == DependencyManager::Phase::Installing || phase == DependencyManager::Phase::Failed)
+        m_setupNeeded = true;
+    const bool shown = m_setupNeeded && !m_state->setupDone();
+    if (std::exchange(m_setupShown, shown) != shown)
+        Q_EMIT setupShownChanged();
 }
 
 QString RootViewModel::toast() const

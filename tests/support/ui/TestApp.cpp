@@ -14,10 +14,19 @@ AppState::Backends fakeBackends()
     backends.audio = std::make_unique<FakeAudioBackend>();
     return backends;
 }
+
+bool prepare(const std::function<void(TestEnvironment &, TestToolMirror &)> &before, TestEnvironment &env,
+             TestToolMirror &mirror)
+{
+    if (before)
+        before(env, mirror);
+    return true;
+}
 } // namespace
 
-TestApp::TestApp()
-    : app(fakeBackends())
+TestApp::TestApp(const std::function<void(TestEnvironment &, TestToolMirror &)> &before)
+    : prepared(prepare(before, env, mirror))
+    , app(fakeBackends())
 {}
 
 bool TestApp::finishSetup()

@@ -4,11 +4,15 @@
 #include "TestToolMirror.h"
 #include "shell/MorvaneApp.h"
 
+#include <functional>
+
 // The application as it runs, over the fake catalogue and audio output, in a fresh environment whose
 // tool downloads come from a local mirror (serving nothing until a test says so).
 struct TestApp
 {
-    TestApp();
+    // `before` runs in the fresh environment before the application is made (to leave tools
+    // there as an earlier run would, say).
+    explicit TestApp(const std::function<void(TestEnvironment &, TestToolMirror &)> &before = {});
 
     // Installs working stand-ins for every tool and runs the start-up check, so the shell shows.
     // True once it shows.
@@ -19,5 +23,6 @@ struct TestApp
 
     TestEnvironment env;
     TestToolMirror mirror{env.root()};
+    bool prepared; // `before` has run: the application comes after it
     MorvaneApp app;
 };

@@ -154,6 +154,15 @@ private Q_SLOTS:
         QCOMPARE(rig.at(0, HistoryFilterModel::SizeTextRole).toString(), QStringLiteral("1.2 MB"));
         QCOMPARE(rig.at(0, HistoryFilterModel::DetailRole).toString(), rig.file);
         QVERIFY(!rig.at(0, HistoryFilterModel::DateTextRole).toString().isEmpty());
+        // The locale's short date and time, without the seconds the C locale's short form has.
+        const QDateTime date = rig.history.items().constFirst().date.toLocalTime();
+        for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+            QLocale::setDefault(locale);
+            const QString expected = locale == QLocale::c() ? locale.toString(date, QStringLiteral("d MMM yyyy HH:mm"))
+                                                            : locale.toString(date, QLocale::ShortFormat);
+            QCOMPARE(HistoryRowPresentation::of(rig.history.items().constFirst()).dateText, expected);
+        }
+        QLocale::setDefault(QLocale::system());
         QCOMPARE(rig.at(1, HistoryFilterModel::SizeTextRole).toString(), QString()); // unknown
         QCOMPARE(rig.at(1, HistoryFilterModel::DetailRole).toString(), QStringLiteral("HTTP Error 404: Not Found"));
         QCOMPARE(rig.at(1, HistoryFilterModel::DetailColorRole).toString(), QStringLiteral("red"));

@@ -150,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(shelves.reset.size(), 0);
     }
 
-    // At a start the stored library may come in after Home has shown and ranked an empty one;
-    // Home ranks again once the window next draws, whether or not anything else on it changed.
+    // At a start the stored library comes in after Home has shown: until it is ranked Home is not
+    // ready (it shows nothing of itself), and it is ranked as it arrives.
     void ranksTheStoredLibraryWhenItArrives()
     {
         AppStateRig rig;
@@ -171,10 +171,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         AppState state({std::make_unique<FakeCatalog>(), std::make_unique<FakeAudioBackend>()});
         HomeModel home(state);
-        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
         home.shown(&window);
-        QVERIFY(frames.wait(20000));
-        QTest::qWait(20);
+        QTest::qWait(50);
+        QVERIFY(!home.ready());
         QVERIFY(!home.sections()->cards(QStringLiteral("playlists")));
 
         QFuture<void> handing = QtConcurrent::run([&path, &stored] {
@@ -182,7 +181,10 @@ private Q_SLOTS:
             if (pipe.open(QIODevice::WriteOnly))
                 pipe.write(stored);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(home.sections()->cards(QStringLiteral("playlists")), 20000);
+        QSignalSpy ready(&home, &HomeModel::readyChanged);
+        QVERIFY(ready.wait(20000));
+        QVERIFY(home.ready());
+        QVERIFY(home.sections()->cards(QStringLiteral("playlists")));
         QCOMPARE(column(*home.sections()->cards(QStringLiteral("playlists")), CardListModel::TitleRole),
                  QStringList{QStringLiteral("Road")});
         handing.waitForFinished();

@@ -1,6 +1,8 @@
 #include "MusicShellScreen.h"
 #include "PlayerRig.h"
+#include "core/AppPaths.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -23,6 +25,31 @@ void show(MusicShellScreen &screen)
 bool shown(const QQuickItem *item)
 {
     return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+// A stored library whose likes of `count` songs make shelves of their own; empty when it could not be had.
+QByteArray likedLibrary(int count)
+{
+    MusicShellRig rig;
+    for (const Track &track : PlayerRig::tracks(count))
+        rig.state->library().toggleLike(track);
+    QSignalSpy saved(&rig.state->library(), &LibraryStore::saved);
+    rig.state->library().saveNow();
+    QFile file(AppPaths::support() + QStringLiteral("/library.json"));
+    if (!saved.wait() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Every item under `item` in the scene, however deep.
+QList<QQuickItem *> descendants(const QQuickItem *item)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : item ? item->childItems() : QList<QQuickItem *>()) {
+        found.append(child);
+        found.append(descendants(child));
+    }
+    return found;
 }
 
 // Among the items named `name` (a song may have a card on several shelves), one wholly inside
@@ -52,18 +79,16 @@ private Q_SLOTS:
         QmlHarness::failOnWarnings();
     }
 
-    // Each showing of Home ranks the sections once, after the first frame, which shows the sections
-    // it had; leaving it ranks nothing.
+    // Each later showing of Home ranks the sections once, after the first frame, which shows the
+    // sections it had; leaving it ranks nothing.
     void homeRefreshesOncePerShowing()
     {
         MusicShellScreen screen;
         AppState &state = *screen.rig.state;
         state.engine().setHistoryDebounceInterval(3600 * 1000);
-        QSignalSpy refreshed(&state.engine(), &RecommendationEngine::sectionsChanged);
         show(screen);
-        QVERIFY(shown(screen.item(QStringLiteral("greeting"))));
-        QTRY_COMPARE(refreshed.size(), 1); // the window opened on Home
-        refreshed.clear();
+        QVERIFY(shown(screen.item(QStringLiteral("greeting")))); // ranked before its first frame
+        QSignalSpy refreshed(&state.engine(), &RecommendationEngine::sectionsChanged);
         // The rankings done when the main thread hears of each frame; a ranking that a frame lets
         // go is queued behind this.
         QList<qsizetype> frames;
@@ -102,6 +127,40 @@ private Q_SLOTS:
         QTRY_COMPARE(
             card->findChild<QQuickItem *>(QStringLiteral("cardTitle"))->property("color").value<QColor>().name(),
             QStringLiteral("#ff576b")); // the accent
+    }
+
+    // Home's first frame with anything of it shows the library's sections with their cards, not a
+    // layout that ranking replaces; once shown, nothing moves and no frame is drawn.
+    void homeFirstFrameHoldsItsSections()
+    {
+        const QByteArray liked = likedLibrary(4);
+        QVERIFY(!liked.isEmpty());
+        MusicShellScreen screen({1020, 660}, liked);
+        // What each frame is made of: the state of the items as the scene graph takes them.
+        QList<bool> pageShown;
+        QList<bool> sectionsShown;
+        connect(screen.window, &QQuickWindow::afterAnimating, this, [&] {
+            pageShown.append(shown(screen.item(QStringLiteral("homeList"))));
+            const QList<QQuickItem *> shelves = descendants(screen.item(QStringLiteral("homeList")));
+            sectionsShown.append(std::any_of(shelves.begin(), shelves.end(), [](const QQuickItem *shelf) {
+                const QString name = shelf->objectName();
+                const QList<QQuickItem *> cards = descendants(shelf);
+                return name.startsWith(QStringLiteral("section:")) && name != QStringLiteral("section:genres") &&
+                       shown(shelf) && std::any_of(cards.begin(), cards.end(), [](const QQuickItem *card) {
+                           return card->objectName().startsWith(QStringLiteral("card:")) && shown(card);
+                       });
+            }));
+        });
+        show(screen);
+        QTRY_VERIFY(pageShown.contains(true));
+        const qsizetype first = pageShown.indexOf(true);
+        QVERIFY2(sectionsShown.at(first), qPrintable(QStringLiteral("frame %1").arg(first)));
+
+        QTest::qWait(1000);
+        QSignalSpy frames(screen.window, &QQuickWindow::frameSwapped);
+        QTest::qWait(1000);
+        // An X server may still ask for a frame of its own now and then; a moving list draws dozens.
+        QVERIFY2(frames.size() <= 2, qPrintable(QString::number(frames.size())));
     }
 
     // The empty Home: its card, and "Play Non-Stop" with nothing to seed from.
