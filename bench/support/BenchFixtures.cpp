@@ -5,6 +5,7 @@
 #include "core/LogManager.h"
 #include "tools/ToolManifest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -64,7 +65,7 @@ void writeTools()
         {"yt-dlp", "2026.08.19"}, {"FFmpeg", "7.1"}, {"ffprobe", "7.1"}, {"Deno", "2.2.0"}};
     for (const auto &[tool, version] : versions)
         manifest[QLatin1String(tool)] = {QLatin1String(version), installed.addMSecs(-installed.time().msec()),
-                                         closedPort};
+                                         QStringLiteral("http://127.0.0.1:9")};
     if (!ToolManifest::save(manifest))
         qFatal("cannot write the tools' manifest");
 }
