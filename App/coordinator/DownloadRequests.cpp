@@ -1,6 +1,7 @@
 #include "DownloadRequests.h"
 
 #include "core/SettingsStore.h"
+#include "core/YTDLPManager.h"
 #include "engine/MediaInfo.h"
 #include "engine/PlaylistManager.h"
 
@@ -57,10 +58,11 @@ void placeTemplate(DownloadOptions &options)
 {
     QString &outputTemplate = options.outputTemplate;
     const qsizetype cut = outputTemplate.left(outputTemplate.indexOf(u"%(")).lastIndexOf(u'/');
-    if (cut < 0 || cut + 1 >= outputTemplate.size())
-        return; // no folder of its own, or no name at all: yt-dlp says so
+    if (cut < 0)
+        return; // no folder of its own
     QString folder = cut == 0 ? QStringLiteral("/") : expandedFolder(outputTemplate.left(cut));
-    if (QDir::isRelativePath(folder)) {
+    // Not QDir::isRelativePath: it takes a folder that begins with ":" for one of Qt's resources.
+    if (!folder.startsWith(u'/')) {
         const bool leaves = folder == u".." || folder.startsWith(u"../");
         if (!leaves || options.folder.isEmpty())
             return; // a sub-folder of the download folder, or no download folder to leave
@@ -82,8 +84,7 @@ DownloadOptions baseOptions(const QString &url, const QString &title)
     options.audioFormat = QStringLiteral("mp3");
     options.container = QStringLiteral("mp4");
     options.folder = stringSetting(QStringLiteral("downloadFolder"), QDir::homePath());
-    options.outputTemplate =
-        stringSetting(QStringLiteral("outputTemplate"), QStringLiteral("%(title)s [%(id)s].%(ext)s"));
+    options.outputTemplate = YTDLPManager::fileTemplate(SettingsStore::string(QStringLiteral("outputTemplate")));
     placeTemplate(options);
     options.embedThumbnail = true;
     options.embedMetadata = true;

@@ -274,14 +274,19 @@ QString DownloadRunner::markOf(const DownloadTask &task)
 
 QString DownloadRunner::publish(const DownloadTask &task, const QString &reported)
 {
-    const QString folder = QDir::cleanPath(QDir(task.options().folder).absolutePath());
-    const QString file = QDir::cleanPath(QDir(folder).absoluteFilePath(reported));
-    const QString done = YTDLPManager::unmarked(file, markOf(task));
-    // A broken tool must not make us rename anything outside the folder.
-    if (done == file || !file.startsWith(folder + u'/') || QFile::rename(file, done))
+    // A broken tool or a link inside the folder must not make us rename or remove anything
+    // outside it; and a mark with nothing around it would leave the folder itself as the name.
+    const QString file = DownloadTask::insideFolder(reported, task.options().folder);
+    const QString done = DownloadTask::insideFolder(YTDLPManager::unmarked(file, markOf(task)), task.options().folder);
+    if (file.isEmpty() || done.isEmpty() || done == file)
+        return reported;
+    if (QFile::rename(file, done))
         return done;
-    if (!QFileInfo::exists(done))
-        return file; // it could not be renamed, so it keeps its working name
+    // A file of the item already stands under the name: ours goes, as yt-dlp would not have
+    // downloaded it again. Anything else there (a folder, a link) leaves ours under its working name.
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(done).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return file;
     QFile::remove(file);
     return done;
 }
@@ -424,7 +429,8 @@ void DownloadRunner::settle(DownloadTask *task, int status)
     LogManager::append(QStringLiteral("\u2014\u2014 exit %1 \u2014\u2014").arg(status),
                        LogManager::taskLogPath(task->id()));
 
-    const bool someFiles = task->options().isPlaylist && !task->outputFiles().isEmpty();
+    const auto size = sizeOnDisk(task->outputFiles());
+    const bool someFiles = task->options().isPlaylist && size;
     if (task->removeRequested) {
         end(task, leftOff(Outcome::Kind::Removed));
     } else if (task->pauseRequested) {
@@ -438,9 +444,15 @@ void DownloadRunner::settle(DownloadTask *task, int status)
         if (ErrorInterpreter::resumeRefused(text) && startOver(task))
             return;
         end(task, finished(TaskStatus::Failed, ErrorInterpreter::explain(text, status)));
+    } else if (!size) {
+        // yt-dlp may take a template for something else than we do and put the file elsewhere, or
+        // nowhere: a download without a file is no download.
+        end(task,
+            finished(TaskStatus::Failed,
+                     QStringLiteral("yt-dlp ended without leaving a file in the download folder \u2014 see the log.")));
     } else {
         task->setProgress(1.0);
-        task->setFinalSize(sizeOnDisk(task->outputFiles()));
+        task->setFinalSize(size);
         end(task, finished(TaskStatus::Completed, status != 0 ? std::optional<QString>(QStringLiteral(
                                                                     "Some playlist items failed \u2014 see the log."))
                                                               : std::nullopt));

@@ -73,6 +73,11 @@ public:
     // the streams it merges into that file.
     [[nodiscard]] QStringList partialFiles() const;
 
+    // The path as an absolute one when it names something inside `folder`, else empty: a broken
+    // tool must not make us keep, measure, open, rename or remove a file elsewhere. A link inside
+    // the folder that leads out of it counts as outside.
+    [[nodiscard]] static QString insideFolder(const QString &path, const QString &folder);
+
     // The item title for a playlist (or an untitled request), else the request's title, else its link.
     [[nodiscard]] QString displayTitle() const;
     // The most recently reported final file; empty when there is none.

@@ -85,6 +85,12 @@ private Q_SLOTS:
         QTest::newRow("out of the folder") << u"../v/"_s + name << u"/srv/v"_s << name;
         QTest::newRow("sub-folder") << u"v/"_s + name << u"/srv/media"_s << u"v/"_s + name;
         QTest::newRow("no folder") << name << u"/srv/media"_s << name;
+        QTest::newRow("a colon first is no resource") << u":m/"_s + name << u"/srv/media"_s << u":m/"_s + name;
+        // Templates that name nothing are the default, in the folder they name.
+        QTest::newRow("empty") << QString() << u"/srv/media"_s << plainTemplate;
+        QTest::newRow("blank") << u" \t"_s << u"/srv/media"_s << plainTemplate;
+        QTest::newRow("a folder alone") << u"/srv/v/"_s << u"/srv/v"_s << plainTemplate;
+        QTest::newRow("a sub-folder alone") << u"v/"_s << u"/srv/media"_s << u"v/"_s + plainTemplate;
     }
 
     // A template that names a folder outside the download folder, however yt-dlp spells it: the

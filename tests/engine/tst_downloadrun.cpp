@@ -14,6 +14,7 @@
 #include "engine/HistoryStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 // Real downloads: Debian's yt-dlp and ffmpeg in the "Tools" folder, media from the local server.
 namespace {
@@ -72,6 +75,18 @@ QByteArray fileState(const QString &path)
                                                     : 0);
 }
 
+// What a download still working or stopped leaves in the folder, at any depth: files under a
+// mark, partial files and yt-dlp's notes of fragments.
+QStringList workingFiles(const QString &folder)
+{
+    QStringList found;
+    for (QDirIterator it(folder, {QStringLiteral("*.mv-*"), QStringLiteral("*.part"), QStringLiteral("*.ytdl")},
+                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        found.append(it.next());
+    return found;
+}
+
 } // namespace
 
 // yt-dlp and ffmpeg installed, challenge scripts off (the 2023 build knows no such option), and
@@ -105,20 +120,35 @@ private Q_SLOTS:
     void singleFile_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("setting"); // the file name template of the settings; null: none stored
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << QStringLiteral("/video.mp4") << QStringLiteral("video [video].mp4");
+        const QString video = QStringLiteral("/video.mp4"), named = QStringLiteral("video [video].mp4");
+        QTest::newRow("plain") << video << QString() << named;
         // Its name looks a little like one of two streams to merge.
-        QTest::newRow("dotted") << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("clip.fhd [clip.fhd].mp4");
+        QTest::newRow("dotted") << QStringLiteral("/clip.fhd.mp4") << QString()
+                                << QStringLiteral("clip.fhd [clip.fhd].mp4");
         // ...or, with a template of the user's that drops the id, just like one.
-        QTest::newRow("dotted, own template") << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("clip.fhd.mp4");
+        QTest::newRow("dotted, own template")
+            << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("%(title)s.%(ext)s") << QStringLiteral("clip.fhd.mp4");
         // A template that names a folder outside the download folder.
-        QTest::newRow("template with a folder") << QStringLiteral("/video.mp4") << QStringLiteral("~/Videos/video.mp4");
+        QTest::newRow("template with a folder")
+            << video << QStringLiteral("~/Videos/%(title)s.%(ext)s") << QStringLiteral("~/Videos/video.mp4");
+        // A folder whose name begins as one of Qt's resources does is a sub-folder like any other
+        // (yt-dlp writes the colon as names on Windows allow it).
+        QTest::newRow("folder named with a colon")
+            << video << QStringLiteral(":music/%(title)s.%(ext)s") << QStringLiteral("#music/video.mp4");
+        // Templates that name nothing: the default name, in the folder they name.
+        QTest::newRow("empty template") << video << QStringLiteral("") << named;
+        QTest::newRow("blank template") << video << QStringLiteral("  ") << named;
+        QTest::newRow("template of a folder alone") << video << QStringLiteral("Clips/") << u"Clips/"_s + named;
         // With subtitles on: yt-dlp fetches them first, and the bar must wait for the media.
-        QTest::newRow("page with subtitles") << QStringLiteral("/page.html") << QStringLiteral("Clip (1) [page-1].mp4");
+        QTest::newRow("page with subtitles")
+            << QStringLiteral("/page.html") << QString() << QStringLiteral("Clip (1) [page-1].mp4");
     }
     void singleFile()
     {
         QFETCH(QString, path);
+        QFETCH(QString, setting);
         QFETCH(QString, name);
         Setup setup;
         setup.server.serveFile(path, TestMedia::videoFile(), "video/mp4");
@@ -130,13 +160,12 @@ private Q_SLOTS:
         QVERIFY(setup.notifications.isRegistered());
         DownloadOptions options = setup.options(path);
         options.subtitles = path.endsWith(QLatin1String(".html"));
-        if (name.startsWith(u'~')) {
-            SettingsStore::set(QStringLiteral("outputTemplate"), QStringLiteral("~/Videos/%(title)s.%(ext)s"));
+        if (!setting.isNull()) {
+            SettingsStore::set(QStringLiteral("downloadFolder"), setup.folder);
+            SettingsStore::set(QStringLiteral("outputTemplate"), setting);
             const DownloadOptions placed = DownloadRequests::baseOptions(options.url, QString());
             options.folder = placed.folder;
             options.outputTemplate = placed.outputTemplate;
-        } else if (!name.contains(u'[')) {
-            options.outputTemplate = QStringLiteral("%(title)s.%(ext)s");
         }
         DownloadTask *task = setup.manager.enqueue(options);
         QStringList stages;
@@ -162,7 +191,8 @@ private Q_SLOTS:
         QVERIFY(!task->error());
         QCOMPARE(setup.history.items().size(), 1);
         QCOMPARE(setup.history.items().first().filePath, file);
-        QCOMPARE(setup.history.items().first().folder, QFileInfo(file).path());
+        QCOMPARE(setup.history.items().first().folder, name.startsWith(u'~') ? QFileInfo(file).path() : setup.folder);
+        QCOMPARE(workingFiles(setup.folder), QStringList());
 
         const QString log = LogManager::read(task->id());
         for (const QString &expected :
@@ -290,8 +320,21 @@ private Q_SLOTS:
             QVERIFY2(!stage.startsWith(QLatin1String("Downloading")), qPrintable(stages.join(QLatin1String(", "))));
     }
 
+    // The items of a feed, through the request the settings make: with a template that names
+    // nothing they keep the default name too.
+    void feedWithAMissingItem_data()
+    {
+        QTest::addColumn<QString>("setting"); // null: none stored
+        QTest::addColumn<QString>("sub");     // the folder the template names in the playlist's
+        QTest::newRow("default template") << QString() << QString();
+        QTest::newRow("empty template") << u""_s << QString();
+        QTest::newRow("blank template") << u"  "_s << QString();
+        QTest::newRow("template of a folder alone") << u"Clips/"_s << u"Clips/"_s;
+    }
     void feedWithAMissingItem()
     {
+        QFETCH(QString, setting);
+        QFETCH(QString, sub);
         Setup setup;
         const QList<TestMedia::FeedItem> items{
             {QStringLiteral("First"), QStringLiteral("/video.mp4"), QStringLiteral("one")},
@@ -301,19 +344,23 @@ private Q_SLOTS:
         };
         setup.server.serveText(QStringLiteral("/feed.xml"),
                                TestMedia::rssFeed(setup.server, QStringLiteral("Feed"), items), "application/rss+xml");
+        SettingsStore::set(QStringLiteral("downloadFolder"), setup.folder);
+        if (!setting.isNull())
+            SettingsStore::set(QStringLiteral("outputTemplate"), setting);
         DownloadOptions options = setup.options(QStringLiteral("/feed.xml"));
-        options.isPlaylist = true;
-        options.outputTemplate =
-            QStringLiteral("%(playlist_title|Playlist)s/%(playlist_index)03d - ") + options.outputTemplate;
+        options.outputTemplate = DownloadRequests::baseOptions(options.url, QString()).outputTemplate;
+        DownloadRequests::applyPlaylist(options, nullptr, {});
         DownloadTask *task = setup.manager.enqueue(options);
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
 
         QCOMPARE(task->error(), QStringLiteral("Some playlist items failed \u2014 see the log."));
-        QCOMPARE(task->outputFiles().size(), 2);
+        const QString feed = setup.folder + QStringLiteral("/Feed/");
+        QCOMPARE(task->outputFiles(), (QStringList{feed + u"001 - "_s + sub + u"First [one].mp4"_s,
+                                                   feed + u"003 - "_s + sub + u"Third [three].m4a"_s}));
         for (const QString &file : task->outputFiles())
-            QVERIFY2(QFileInfo(file).isFile() && file.startsWith(setup.folder + QStringLiteral("/Feed/")),
-                     qPrintable(file));
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QCOMPARE(workingFiles(setup.folder), QStringList());
         QCOMPARE(task->progress(), 1.0);
         QVERIFY(LogManager::read(task->id()).contains(QStringLiteral("\u2014\u2014 exit 1 \u2014\u2014")));
         QTRY_COMPARE(setup.notifications.summaries(), QStringList{QStringLiteral("Download complete")});
