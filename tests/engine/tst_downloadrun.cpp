@@ -133,6 +133,9 @@ private Q_SLOTS:
         // A template that names a folder outside the download folder.
         QTest::newRow("template with a folder")
             << video << QStringLiteral("~/Videos/%(title)s.%(ext)s") << QStringLiteral("~/Videos/video.mp4");
+        // A folder that a field's folder undoes: yt-dlp leaves the download folder.
+        QTest::newRow("template that leaves by a field")
+            << video << QStringLiteral("%(id)s/../../Out/%(title)s.%(ext)s") << QStringLiteral("../Out/video.mp4");
         // A folder whose name begins as one of Qt's resources does is a sub-folder like any other
         // (yt-dlp writes the colon as names on Windows allow it).
         QTest::newRow("folder named with a colon")
@@ -184,15 +187,17 @@ private Q_SLOTS:
                  qPrintable(QString::number(whileDownloading.first()) + u' ' +
                             QString::number(std::ranges::max(whileDownloading))));
 
-        const QString file = name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name;
+        const QString file =
+            QDir::cleanPath(name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name);
+        const bool elsewhere = name.startsWith(u'~') || name.startsWith(u"..");
         QCOMPARE(task->outputFiles(), QStringList{file});
         QCOMPARE(task->progress(), 1.0);
         QCOMPARE(task->finalSize(), QFileInfo(file).size());
         QVERIFY(!task->error());
         QCOMPARE(setup.history.items().size(), 1);
         QCOMPARE(setup.history.items().first().filePath, file);
-        QCOMPARE(setup.history.items().first().folder, name.startsWith(u'~') ? QFileInfo(file).path() : setup.folder);
-        QCOMPARE(workingFiles(setup.folder), QStringList());
+        QCOMPARE(setup.history.items().first().folder, elsewhere ? QFileInfo(file).path() : setup.folder);
+        QCOMPARE(workingFiles(setup.env.root()), QStringList());
 
         const QString log = LogManager::read(task->id());
         for (const QString &expected :
