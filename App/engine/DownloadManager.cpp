@@ -244,6 +244,11 @@ void DownloadManager::remove(DownloadTask *task)
         removed.append(m_tasks.takeAt(row));
         endRemoveRows();
     }
+    // A running task's files go once its child has exited (see DownloadRunner::settle).
+    for (const DownloadTask *gone : std::as_const(removed)) {
+        if (!m_runner.isRunning(gone))
+            m_runner.discard(gone);
+    }
     release(removed);
     Q_EMIT countsChanged();
     scheduleSave();

@@ -10,9 +10,11 @@
 #include "core/YTDLPManager.h"
 #include "engine/DownloadTask.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStorageInfo>
@@ -267,9 +269,21 @@ void DownloadRunner::onLine(const QPointer<DownloadTask> &task, quint64 runId, c
     }
 }
 
-QString DownloadRunner::markOf(const DownloadTask &task)
+QString DownloadRunner::markOf(const DownloadOptions &options)
 {
-    return QStringLiteral("mv-") + task.id().toString(QUuid::Id128).left(8);
+    DownloadOptions shaping = options;
+    shaping.url.clear();
+    shaping.title.clear();
+    shaping.uploader.clear();
+    shaping.thumbnail.reset();
+    shaping.playlistItems.reset();
+    shaping.presetName.clear();
+    // Of the network settings, only the user's own arguments may change what is made.
+    shaping.network = NetworkOptions();
+    shaping.network.extraArgs = options.network.extraArgs;
+    const QByteArray shape = QJsonDocument(shaping.toJson()).toJson(QJsonDocument::Compact);
+    return QStringLiteral("mv-") +
+           QString::fromLatin1(QCryptographicHash::hash(shape, QCryptographicHash::Sha1).toHex().left(8));
 }
 
 QString DownloadRunner::publish(const DownloadTask &task, const QString &reported)
@@ -277,7 +291,8 @@ QString DownloadRunner::publish(const DownloadTask &task, const QString &reporte
     // A broken tool or a link inside the folder must not make us rename or remove anything
     // outside it; and a mark with nothing around it would leave the folder itself as the name.
     const QString file = DownloadTask::insideFolder(reported, task.options().folder);
-    const QString done = DownloadTask::insideFolder(YTDLPManager::unmarked(file, markOf(task)), task.options().folder);
+    const QString done =
+        DownloadTask::insideFolder(YTDLPManager::unmarked(file, markOf(task.options())), task.options().folder);
     if (file.isEmpty() || done.isEmpty() || done == file)
         return reported;
     if (QFile::rename(file, done))
@@ -293,7 +308,7 @@ QString DownloadRunner::publish(const DownloadTask &task, const QString &reporte
 
 YTDLPManager::RunFiles DownloadRunner::openGate(DownloadTask *task, quint64 runId)
 {
-    YTDLPManager::RunFiles files{QString(), QString(), markOf(*task)};
+    YTDLPManager::RunFiles files{QString(), QString(), markOf(task->options())};
     if (!m_gateFolder.isValid())
         return files;
     const QString path = m_gateFolder.filePath(QString::number(runId));
@@ -358,12 +373,7 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
 {
     Gate &gate = m_gates[task];
     const QString previous = gate.open ? gate.key : QString();
-    // Without its extension and the task's mark: the same for every file of the item, whatever
-    // container it ends in and whichever task downloads it.
-    QString key =
-        YTDLPManager::unmarked(QDir::cleanPath(QDir(task->options().folder).absoluteFilePath(file)), markOf(*task));
-    if (const qsizetype dot = key.lastIndexOf(u'.'); dot > key.lastIndexOf(u'/'))
-        key.truncate(dot);
+    const QString key = keyOf(*task, file);
     gate.key = key;
     gate.open = false;
     // The run came here holding a place: it keeps it unless it has to wait for the file.
@@ -376,6 +386,33 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
     }
     if (waits || (!previous.isEmpty() && previous != key))
         m_turnsChanged();
+}
+
+QString DownloadRunner::keyOf(const DownloadTask &task, const QString &file)
+{
+    // Without its extension and the mark: the same for every file of the item, whatever container
+    // it ends in and whichever options download it.
+    QString key = YTDLPManager::unmarked(QDir::cleanPath(QDir(task.options().folder).absoluteFilePath(file)),
+                                         markOf(task.options()));
+    if (const qsizetype dot = key.lastIndexOf(u'.'); dot > key.lastIndexOf(u'/'))
+        key.truncate(dot);
+    return key;
+}
+
+void DownloadRunner::discard(const DownloadTask *task)
+{
+    const QString file = task->announcedFile();
+    if (file.isEmpty())
+        return;
+    const QString key = keyOf(*task, file);
+    const bool atItem =
+        std::any_of(m_gates.cbegin(), m_gates.cend(), [&](const Gate &gate) { return gate.key == key; });
+    const auto own = m_gates.constFind(task);
+    // A run of its own that holds the item is the one whose files these are.
+    if (atItem && (own == m_gates.cend() || !own->open || own->key != key))
+        return;
+    for (const QString &working : task->workingFiles(markOf(task->options())))
+        QFile::remove(working);
 }
 
 bool DownloadRunner::isHeld(const QString &key) const
@@ -432,6 +469,8 @@ void DownloadRunner::settle(DownloadTask *task, int status)
     const auto size = sizeOnDisk(task->outputFiles());
     const bool someFiles = task->options().isPlaylist && size;
     if (task->removeRequested) {
+        // Its child has exited: no later task of the item would know of what it left.
+        discard(task);
         end(task, leftOff(Outcome::Kind::Removed));
     } else if (task->pauseRequested) {
         end(task, leftOff(Outcome::Kind::Paused));
@@ -464,7 +503,7 @@ bool DownloadRunner::startOver(DownloadTask *task)
     if (m_startedOver.contains(task))
         return false;
     m_startedOver.insert(task);
-    for (const QString &file : task->partialFiles())
+    for (const QString &file : task->workingFiles(markOf(task->options())))
         QFile::remove(file);
     LogManager::append(QStringLiteral("The server refused to resume the partial file; starting it over."),
                        LogManager::taskLogPath(task->id()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/YTDLPManager.h"
+#include "engine/DownloadOptions.h"
 #include "engine/GateFolder.h"
 #include "engine/TaskStatus.h"
 
@@ -51,9 +52,11 @@ public:
     // Children still running are killed with their tasks; their runs no longer settle.
     ~DownloadRunner() override;
 
-    // The mark of the task's own files (see YTDLPManager::downloadArguments): a partial file of the
-    // task carries it whichever run of the task left it.
-    [[nodiscard]] static QString markOf(const DownloadTask &task);
+    // The mark of the files a request downloads while they are made (see
+    // YTDLPManager::downloadArguments). It follows from what shapes the files alone, not from the
+    // task, the link's spelling or the network: whichever task of an item with the same options
+    // comes later takes up what an earlier one left.
+    [[nodiscard]] static QString markOf(const DownloadOptions &options);
 
     // Starts a run of `task` once the caller (the queue's pump and whoever pumped) has returned.
     void launch(DownloadTask *task);
@@ -69,6 +72,8 @@ public:
     int admitWaiting(int places);
     // Interrupts the task's child, and terminates and then kills it when it ignores that.
     void stop(DownloadTask *task);
+    // Removes what the task's last run left of the item it came to, unless a run is at that item.
+    void discard(const DownloadTask *task);
     // At quit: the children are interrupted and, 400 ms later, terminated. From here on no run
     // settles.
     void prepareForTermination();
@@ -120,6 +125,8 @@ private:
     void closeGate(const DownloadTask *task);
     void knocked(DownloadTask *task);
     void claim(DownloadTask *task, const QString &file);
+    // What runs of one item share: its file without extension and mark.
+    [[nodiscard]] static QString keyOf(const DownloadTask &task, const QString &file);
     [[nodiscard]] bool isHeld(const QString &key) const;
     static void letThrough(Gate &gate);
     // The final file yt-dlp reported, under its own name: a file downloaded under the task's mark

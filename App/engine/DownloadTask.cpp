@@ -310,17 +310,25 @@ void DownloadTask::apply(const ProgressEvent &event)
     }
 }
 
-QStringList DownloadTask::partialFiles() const
+QString DownloadTask::announcedFile() const
 {
-    const QString target = m_target ? insideFolder(m_target->path, m_options.folder) : QString();
+    return m_target ? insideFolder(m_target->path, m_options.folder) : QString();
+}
+
+QStringList DownloadTask::workingFiles(const QString &mark) const
+{
+    const QString target = announcedFile();
     if (target.isEmpty())
         return {};
     const QFileInfo media(target);
+    const QString stem = media.completeBaseName() + u'.';
+    const bool marked = !mark.isEmpty() && stem.endsWith(u'.' + mark + u'.');
     QStringList files;
-    const QStringList names = media.dir().entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    const QStringList names = media.dir().entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
-        const QString file = name.chopped(5);
-        if (file == media.fileName() || isMergePart(file, *m_target))
+        const bool partial = name.endsWith(QLatin1String(".part")) &&
+                             (name.chopped(5) == media.fileName() || isMergePart(name.chopped(5), *m_target));
+        if (marked ? name.startsWith(stem) : partial)
             files.append(media.dir().filePath(name));
     }
     return files;

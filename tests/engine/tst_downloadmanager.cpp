@@ -644,9 +644,9 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
-        // Under the task's own mark until done.
-        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.mv-%1.%(ext)s' ")
-                                      .arg(task->id().toString(QUuid::Id128).left(8))));
+        // Under the mark of its options until done.
+        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.%1.%(ext)s' ")
+                                      .arg(DownloadRunner::markOf(task->options()))));
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));

@@ -87,6 +87,16 @@ QStringList workingFiles(const QString &folder)
     return found;
 }
 
+// Whether the server was asked for `path` from somewhere after its first byte.
+bool resumed(const TestHttpServer &server, const QString &path)
+{
+    const QList<TestHttpServer::Request> requests = server.requestsFor(path);
+    return std::any_of(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request &request) {
+        const QByteArray range = request.headers.value("range");
+        return range.startsWith("bytes=") && range != "bytes=0-";
+    });
+}
+
 } // namespace
 
 // yt-dlp and ffmpeg installed, challenge scripts off (the 2023 build knows no such option), and
@@ -465,7 +475,7 @@ private Q_SLOTS:
         DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/video.mp4")));
         // Under the task's own mark, as its killed run left it.
         const QString part =
-            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(*task));
+            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(task->options()));
         QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), part));
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
@@ -511,6 +521,43 @@ private Q_SLOTS:
         QVERIFY(!gates.contains(QStringLiteral("morvane-AbCdEf")));
     }
 
+    // What a cancelled download left is taken up by whatever comes next for the item with the
+    // same options, whatever its network settings: the row's Retry, the same link queued again
+    // once the row was cleared, or another spelling of it.
+    void laterTaskResumes_data()
+    {
+        QTest::addColumn<QString>("again"); // "retry", or what the next task adds to the link
+        QTest::newRow("the row's Retry") << QStringLiteral("retry");
+        QTest::newRow("the same link again") << QString();
+        QTest::newRow("another spelling") << QStringLiteral("?from=share");
+    }
+    void laterTaskResumes()
+    {
+        QFETCH(QString, again);
+        Setup setup;
+        SettingsStore::set(QStringLiteral("rateLimit"), QStringLiteral("25K"));
+        const DownloadOptions options = setup.options(QStringLiteral("/video.mp4"));
+        DownloadTask *task = setup.manager.enqueue(options);
+        setup.manager.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task->currentBytes() > 0, downloadTimeoutMs);
+        setup.manager.cancel(task);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("cancelled"), downloadTimeoutMs);
+        QVERIFY(!workingFiles(setup.folder).isEmpty());
+        if (again == u"retry") {
+            setup.manager.retry(task);
+        } else {
+            setup.manager.clearFinished();
+            DownloadOptions later = options;
+            later.url += again;
+            later.network.rateLimit.clear();
+            task = setup.manager.enqueue(later);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
+        QVERIFY(resumed(setup.server, QStringLiteral("/video.mp4")));
+        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"video [video].mp4"_s});
+        QVERIFY(decodesWhole(task->outputFiles().value(0)));
+    }
+
     // Five slow downloads, two at a time, through every control.
     void controlsOnRealDownloads()
     {
@@ -551,7 +598,7 @@ private Q_SLOTS:
         QCOMPARE(a->stage(), QStringLiteral("Paused"));
         // Under the task's own mark until done.
         const QString partial =
-            setup.folder + QStringLiteral("/v1 [v1].mv-%1.mp4.part").arg(a->id().toString(QUuid::Id128).left(8));
+            setup.folder + QStringLiteral("/v1 [v1].%1.mp4.part").arg(DownloadRunner::markOf(a->options()));
         QVERIFY(QFileInfo(partial).size() > 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(receiving(b), downloadTimeoutMs);
@@ -561,6 +608,8 @@ private Q_SLOTS:
         QCOMPARE(TaskStatuses::rawValue(setup.history.items().first().status), QStringLiteral("cancelled"));
 
         QTRY_VERIFY_WITH_TIMEOUT(receiving(c), downloadTimeoutMs);
+        const auto leftOfC = [&] { return workingFiles(setup.folder).filter(QStringLiteral("/v3 [v3].")); };
+        QTRY_VERIFY(!leftOfC().isEmpty());
         const QUuid removedId = c->id();
         setup.manager.remove(c);
         QCOMPARE(setup.manager.tasks().size(), 4);
@@ -577,12 +626,11 @@ private Q_SLOTS:
         QCOMPARE(started, (QStringList{QStringLiteral("v1.mp4"), QStringLiteral("v2.mp4"), QStringLiteral("v3.mp4"),
                                        QStringLiteral("v4.mp4"), QStringLiteral("v5.mp4"), QStringLiteral("v1.mp4"),
                                        QStringLiteral("v2.mp4")}));
-        // The resumed download continued where it stopped.
-        bool continued = false;
-        for (const TestHttpServer::Request &request : setup.server.requestsFor(QStringLiteral("/v1.mp4")))
-            continued |=
-                request.headers.value("range").startsWith("bytes=") && request.headers.value("range") != "bytes=0-";
-        QVERIFY(continued);
+        // The resumed and the retried download each continued where they stopped; the removed one
+        // took its working files with it.
+        for (const QString &path : {QStringLiteral("/v1.mp4"), QStringLiteral("/v2.mp4")})
+            QVERIFY2(resumed(setup.server, path), qPrintable(path));
+        QCOMPARE(workingFiles(setup.folder), QStringList());
         QCOMPARE(a->finalSize(), QFileInfo(a->outputFiles().value(0)).size());
         QVERIFY(!QFileInfo::exists(partial));
         for (const HistoryItem &item : setup.history.items())
