@@ -150,6 +150,7 @@ void DownloadRunner::end(DownloadTask *task, const Outcome &outcome)
     closeGate(task);
     m_runs.remove(task);
     m_startedOver.remove(task);
+    m_skipped.remove(task);
     task->setProcess(nullptr);
     m_settled(task, outcome);
 }
@@ -335,7 +336,7 @@ YTDLPManager::RunFiles DownloadRunner::openGate(DownloadTask *task, quint64 runI
     // The name comes apart from the output, which is read in batches: the run goes on at once.
     auto *knock = new QSocketNotifier(knockFd, QSocketNotifier::Read, this);
     connect(knock, &QSocketNotifier::activated, this, [this, task] { knocked(task); });
-    m_gates.insert(task, Gate{runId, fd, knockFd, knock, QByteArray(), path, QString(), false});
+    m_gates.insert(task, Gate{runId, fd, knockFd, knock, QByteArray(), path, QString(), QString(), false});
     files.gate = path;
     files.knock = knockPath;
     return files;
@@ -375,6 +376,7 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
     const QString previous = gate.open ? gate.key : QString();
     const QString key = keyOf(*task, file);
     gate.key = key;
+    gate.file = file;
     gate.open = false;
     // The run came here holding a place: it keeps it unless it has to wait for the file.
     const bool waits = isHeld(key);
@@ -382,7 +384,7 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
         task->setStatus(TaskStatus::Downloading);
         task->setStage(QStringLiteral("Waiting"));
     } else {
-        letThrough(gate);
+        pass(task, gate);
     }
     if (waits || (!previous.isEmpty() && previous != key))
         m_turnsChanged();
@@ -429,20 +431,47 @@ bool DownloadRunner::isWaiting(const DownloadTask *task) const
 
 int DownloadRunner::admitWaiting(int places)
 {
-    QList<Gate *> waiting;
-    for (Gate &gate : m_gates) {
-        if (!gate.open && !gate.key.isEmpty())
-            waiting.append(&gate);
+    QList<std::pair<DownloadTask *, Gate *>> waiting;
+    for (auto it = m_gates.begin(); it != m_gates.end(); ++it) {
+        if (!it->open && !it->key.isEmpty())
+            waiting.append({const_cast<DownloadTask *>(it.key()), &it.value()});
     }
-    std::sort(waiting.begin(), waiting.end(), [](const Gate *a, const Gate *b) { return a->runId < b->runId; });
+    std::sort(waiting.begin(), waiting.end(),
+              [](const auto &a, const auto &b) { return a.second->runId < b.second->runId; });
     int admitted = 0;
-    for (Gate *gate : std::as_const(waiting)) {
+    for (const auto &[task, gate] : std::as_const(waiting)) {
         if (admitted < places && !isHeld(gate->key)) {
-            letThrough(*gate);
-            ++admitted;
+            pass(task, *gate);
+            admitted += gate->open;
         }
     }
     return admitted;
+}
+
+void DownloadRunner::pass(DownloadTask *task, Gate &gate)
+{
+    const DownloadOptions &options = task->options();
+    QString done = YTDLPManager::unmarked(QDir(options.folder).absoluteFilePath(gate.file), markOf(options));
+    if (options.audioOnly) {
+        // The extension yt-dlp gives each audio format it converts to.
+        static const QHash<QString, QString> extensions{{QStringLiteral("aac"), QStringLiteral("m4a")},
+                                                        {QStringLiteral("alac"), QStringLiteral("m4a")},
+                                                        {QStringLiteral("vorbis"), QStringLiteral("ogg")}};
+        done = gate.key + u'.' + extensions.value(options.audioFormat, options.audioFormat);
+    }
+    struct stat status = {};
+    const bool there = !options.isPlaylist && !DownloadTask::insideFolder(done, options.folder).isEmpty() &&
+                       ::lstat(QFile::encodeName(done).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+                       status.st_size > 0;
+    if (!there || !task->process()) {
+        letThrough(gate);
+        return;
+    }
+    m_skipped.insert(task);
+    LogManager::append(done + QStringLiteral(" is in the download folder already; nothing to download."),
+                       LogManager::taskLogPath(task->id()));
+    task->apply(ProgressEvent{ProgressEvent::FinalFile{done}});
+    task->process()->sendSignal(SIGTERM);
 }
 
 void DownloadRunner::letThrough(Gate &gate)
@@ -467,7 +496,8 @@ void DownloadRunner::settle(DownloadTask *task, int status)
                        LogManager::taskLogPath(task->id()));
 
     const auto size = sizeOnDisk(task->outputFiles());
-    const bool someFiles = task->options().isPlaylist && size;
+    // A run ended at its gate is done, whatever its child said to being stopped.
+    const bool someFiles = (task->options().isPlaylist || m_skipped.contains(task)) && size;
     if (task->removeRequested) {
         // Its child has exited: no later task of the item would know of what it left.
         discard(task);
@@ -492,9 +522,11 @@ void DownloadRunner::settle(DownloadTask *task, int status)
     } else {
         task->setProgress(1.0);
         task->setFinalSize(size);
-        end(task, finished(TaskStatus::Completed, status != 0 ? std::optional<QString>(QStringLiteral(
-                                                                    "Some playlist items failed \u2014 see the log."))
-                                                              : std::nullopt));
+        end(task,
+            finished(TaskStatus::Completed,
+                     status != 0 && !m_skipped.contains(task)
+                         ? std::optional<QString>(QStringLiteral("Some playlist items failed \u2014 see the log."))
+                         : std::nullopt));
     }
 }
 

@@ -116,9 +116,13 @@ private:
         QSocketNotifier *knock = nullptr;
         QByteArray knocked; // a name not yet whole
         QString path;
-        QString key; // the item's file without extension and mark, once named
+        QString key;  // the item's file without extension and mark, once named
+        QString file; // the item's file as named
         bool open = false;
     };
+    // Lets the run through for its item, or, when a single item's final file is there already,
+    // ends it at the gate as yt-dlp's own skip did: no transfer, and the row has the file.
+    void pass(DownloadTask *task, Gate &gate);
     // The run's part of the command line; no gate when none could be made (the run never waits).
     YTDLPManager::RunFiles openGate(DownloadTask *task, quint64 runId);
     // A shell still waiting at the gate reads its end and exits.
@@ -150,4 +154,6 @@ private:
     GateFolder m_gateFolder;
     QHash<const DownloadTask *, Gate> m_gates;
     QSet<const DownloadTask *> m_startedOver;
+    // Runs ended at their gate because their file was there.
+    QSet<const DownloadTask *> m_skipped;
 };

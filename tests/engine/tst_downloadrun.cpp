@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -223,9 +224,10 @@ private Q_SLOTS:
                  QFileInfo(name).completeBaseName().section(QStringLiteral(" ["), 0, 0));
     }
 
-    // One file through two links at once, coming slowly so the runs would overlap: the second
-    // run waits for the first, and the file stays one.
-    void sameLinkTwiceGivesOneFile()
+    // One file through twenty links at once, coming slowly so the runs would overlap: one run
+    // downloads it while the others wait at their gates, never more of them than may run, and
+    // each of those finds the file there and ends without a transfer.
+    void sameFileThroughManyLinks()
     {
         Setup setup;
         TestHttpServer::Route slow;
@@ -234,17 +236,35 @@ private Q_SLOTS:
         slow.dripBytes = 4096;
         slow.dripIntervalMs = 30;
         setup.server.serve(QStringLiteral("/video.mp4"), slow);
-        SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
-        const QList<DownloadTask *> tasks = setup.manager.enqueueAll(
-            {setup.options(QStringLiteral("/video.mp4")), setup.options(QStringLiteral("/video.mp4?from=share"))});
+        const int limit = 3;
+        SettingsStore::set(QStringLiteral("maxConcurrent"), limit);
+        QList<DownloadOptions> requests;
+        for (int spelling = 0; spelling < 20; ++spelling)
+            requests.append(setup.options(QStringLiteral("/video.mp4?from=%1").arg(spelling)));
+        const QList<DownloadTask *> tasks = setup.manager.enqueueAll(requests);
+        int mostChildren = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            const int children = int(std::count_if(tasks.cbegin(), tasks.cend(), [](const DownloadTask *task) {
+                return task->process() && task->process()->isRunning();
+            }));
+            mostChildren = std::max(mostChildren, children);
+        });
+        watch.start(5);
         setup.manager.start();
         for (const DownloadTask *task : tasks)
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
-        QCOMPARE(QDir(setup.folder).entryList(QDir::Files), QStringList{QStringLiteral("video [video].mp4")});
-        QCOMPARE(streamTypes(tasks.last()->outputFiles().value(0)),
-                 (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
-        QCOMPARE(QFileInfo(tasks.last()->outputFiles().value(0)).size(),
-                 QFileInfo(tasks.first()->outputFiles().value(0)).size());
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), 2 * downloadTimeoutMs);
+        const QString file = setup.folder + QStringLiteral("/video [video].mp4");
+        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(workingFiles(setup.folder), QStringList());
+        int skipped = 0;
+        for (const DownloadTask *task : tasks) {
+            QCOMPARE(task->outputFiles(), QStringList{file});
+            skipped += LogManager::read(task->id()).contains(QStringLiteral("nothing to download"));
+        }
+        QCOMPARE(skipped, 19);
+        QVERIFY2(mostChildren <= 2 * limit, qPrintable(QString::number(mostChildren)));
+        QCOMPARE(streamTypes(file), (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
     }
 
     // Two tasks of one item, one after the other or at once: each keeps its own whole file, and a
