@@ -1,10 +1,13 @@
 #include "DownloadRequests.h"
 
+#include "core/ProcessRunner.h"
 #include "core/SettingsStore.h"
+#include "core/YTDLPManager.h"
 #include "engine/MediaInfo.h"
 #include "engine/PlaylistManager.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 namespace DownloadRequests {
@@ -30,37 +33,42 @@ bool preferCompatible()
     return SettingsStore::boolean(QStringLiteral("preferCompatible"));
 }
 
-// The folder part of a template as yt-dlp reads it: "~/" is the home folder and "$NAME" or
-// "${NAME}" a variable of the environment, one that is not set staying as written.
-QString expandedFolder(const QString &folder)
+// The template as yt-dlp reads it: "~" first is the home folder, "$NAME" or "${NAME}" a variable
+// of the child's environment (one not set there stays as written), and "a/../b" is "b", since
+// yt-dlp never lets a field hold a "/".
+QString readAsYtdlp(const QString &outputTemplate)
 {
     static const QRegularExpression variable(QStringLiteral(R"(\$(\w+|\{([^}]*)\}))"));
-    const QString tilded = folder == u"~" || folder.startsWith(u"~/") ? QDir::homePath() + folder.mid(1) : folder;
+    const QProcessEnvironment environment = ProcessRunner::baseEnvironment();
+    const QString tilded = outputTemplate == u"~" || outputTemplate.startsWith(u"~/")
+                               ? QDir::homePath() + outputTemplate.mid(1)
+                               : outputTemplate;
     QString expanded;
     qsizetype from = 0;
     for (const QRegularExpressionMatch &match : variable.globalMatch(tilded)) {
         const QString name = match.captured(1).startsWith(u'{') ? match.captured(2) : match.captured(1);
-        const QByteArray key = name.toLocal8Bit();
         expanded += tilded.mid(from, match.capturedStart() - from);
-        expanded +=
-            qEnvironmentVariableIsSet(key.constData()) ? qEnvironmentVariable(key.constData()) : match.captured();
+        expanded += environment.contains(name) ? environment.value(name) : match.captured();
         from = match.capturedEnd();
     }
-    return expanded + tilded.mid(from);
+    return QDir::cleanPath(expanded + tilded.mid(from));
 }
 
 // A template that begins with a folder outside the download folder ("~/Videos/%(title)s.%(ext)s",
-// "/srv/%(title)s", "$HOME/…", "../elsewhere/…") makes yt-dlp write there, whatever the download
-// folder. That folder becomes the request's, so the checks before the download, the row's file,
-// Show in Folder and the history all mean the place the files go to; the template keeps the rest.
+// "/srv/%(title)s", "$HOME/…", "../elsewhere/…", "%(title)s/../../…") makes yt-dlp write there,
+// whatever the download folder. That folder becomes the request's, so the checks before the
+// download, the row's file, Show in Folder and the history all mean the place the files go to; the
+// template keeps the rest.
 void placeTemplate(DownloadOptions &options)
 {
     QString &outputTemplate = options.outputTemplate;
+    outputTemplate = readAsYtdlp(outputTemplate);
     const qsizetype cut = outputTemplate.left(outputTemplate.indexOf(u"%(")).lastIndexOf(u'/');
-    if (cut < 0 || cut + 1 >= outputTemplate.size())
-        return; // no folder of its own, or no name at all: yt-dlp says so
-    QString folder = cut == 0 ? QStringLiteral("/") : expandedFolder(outputTemplate.left(cut));
-    if (QDir::isRelativePath(folder)) {
+    if (cut < 0)
+        return; // no folder of its own
+    QString folder = cut == 0 ? QStringLiteral("/") : outputTemplate.left(cut);
+    // Not QDir::isRelativePath: it takes a folder that begins with ":" for one of Qt's resources.
+    if (!folder.startsWith(u'/')) {
         const bool leaves = folder == u".." || folder.startsWith(u"../");
         if (!leaves || options.folder.isEmpty())
             return; // a sub-folder of the download folder, or no download folder to leave
@@ -82,8 +90,7 @@ DownloadOptions baseOptions(const QString &url, const QString &title)
     options.audioFormat = QStringLiteral("mp3");
     options.container = QStringLiteral("mp4");
     options.folder = stringSetting(QStringLiteral("downloadFolder"), QDir::homePath());
-    options.outputTemplate =
-        stringSetting(QStringLiteral("outputTemplate"), QStringLiteral("%(title)s [%(id)s].%(ext)s"));
+    options.outputTemplate = YTDLPManager::fileTemplate(SettingsStore::string(QStringLiteral("outputTemplate")));
     placeTemplate(options);
     options.embedThumbnail = true;
     options.embedMetadata = true;

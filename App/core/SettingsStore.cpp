@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Json.h"
+#include "YTDLPManager.h"
 
 #include <QDir>
 #include <QHash>
@@ -60,7 +61,7 @@ void registerDefaults()
     Json::removeStaleTemporaries(settings().fileName());
     registeredDefaults() = {
         {QStringLiteral("downloadFolder"), defaultDownloadFolder()},
-        {QStringLiteral("outputTemplate"), QStringLiteral("%(title)s [%(id)s].%(ext)s")},
+        {QStringLiteral("outputTemplate"), YTDLPManager::defaultTemplate()},
         {QStringLiteral("maxConcurrent"), 2},
         {QStringLiteral("notifications"), true},
         {QStringLiteral("clipboardMonitor"), false},

@@ -146,6 +146,20 @@ QString unmarked(const QString &path, const QString &mark)
     return path.left(at) + path.mid(after);
 }
 
+QString defaultTemplate()
+{
+    return QStringLiteral("%(title)s [%(id)s].%(ext)s");
+}
+
+QString fileTemplate(const QString &outputTemplate)
+{
+    if (outputTemplate.trimmed().isEmpty())
+        return defaultTemplate();
+    if (outputTemplate.endsWith(u'/'))
+        return outputTemplate + defaultTemplate();
+    return outputTemplate;
+}
+
 QStringList downloadArguments(const DownloadOptions &options, const RunFiles &run)
 {
     const NetworkOptions &net = options.network;
@@ -184,8 +198,9 @@ QStringList downloadArguments(const DownloadOptions &options, const RunFiles &ru
     } else if (!options.container.isEmpty()) {
         args << QStringLiteral("--merge-output-format") << options.container;
     }
-    const QString outputTemplate = boundedTemplate(options.outputTemplate);
-    args << fittedFields(options.outputTemplate);
+    const QString named = fileTemplate(options.outputTemplate);
+    const QString outputTemplate = boundedTemplate(named);
+    args << fittedFields(named);
     args << QStringLiteral("-P") << options.folder;
     // A converting run would take an earlier download's file of the same name for its own and
     // delete it after converting, and any run would re-process a finished file it found: so these

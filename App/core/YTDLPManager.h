@@ -38,6 +38,13 @@ struct RunFiles
     QString mark;  // goes into the names of what the run downloads, before the extension
 };
 
+// The file name template downloads take when the user has none.
+[[nodiscard]] QString defaultTemplate();
+// The template yt-dlp is given for `outputTemplate`: a blank one is the default, and one that names
+// a folder alone ("Music/") is the default name inside that folder. yt-dlp would otherwise name
+// the file after nothing, or after the folder itself.
+[[nodiscard]] QString fileTemplate(const QString &outputTemplate);
+
 // The full download command, printing the "MVPROG|", "MVPP|", "MVITEM|", "MVDEST|" and "MVFILE|"
 // marker lines.
 [[nodiscard]] QStringList downloadArguments(const DownloadOptions &options, const RunFiles &run = {});

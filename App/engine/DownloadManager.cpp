@@ -253,6 +253,11 @@ void DownloadManager::remove(DownloadTask *task)
         removed.append(m_tasks.takeAt(row));
         endRemoveRows();
     }
+    // A running task's files go once its child has exited (see DownloadRunner::settle).
+    for (const DownloadTask *gone : std::as_const(removed)) {
+        if (!m_runner.isRunning(gone))
+            m_runner.discard(gone);
+    }
     release(removed);
     Q_EMIT countsChanged();
     scheduleSave();
@@ -375,12 +380,17 @@ void DownloadManager::pump()
         return TaskStatuses::isActive(task->status()) && !m_runner.isWaiting(task);
     });
     running += m_runner.admitWaiting(int(std::max<qint64>(0, limit - running)));
+    // Nor do more children wait than may run: duplicates of one item would otherwise start a
+    // child each.
+    const qint64 waiting = std::count_if(m_tasks.cbegin(), m_tasks.cend(),
+                                         [this](const DownloadTask *task) { return m_runner.isWaiting(task); });
     // Two children fetching one link would write the same files: a task waits while its link is
     // in a run, even one of a task removed from the list whose child has not ended yet.
     QSet<QString> busyLinks = m_runner.linksInRun();
     const QList<DownloadTask *> tasks = m_tasks;
     for (DownloadTask *task : tasks) {
-        if (task->status() != TaskStatus::Queued || running >= limit || busyLinks.contains(task->options().url))
+        if (task->status() != TaskStatus::Queued || running >= limit || waiting >= limit ||
+            busyLinks.contains(task->options().url))
             continue;
         ++running;
         busyLinks.insert(task->options().url);

@@ -10,9 +10,11 @@
 #include "core/YTDLPManager.h"
 #include "engine/DownloadTask.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStorageInfo>
@@ -148,6 +150,7 @@ void DownloadRunner::end(DownloadTask *task, const Outcome &outcome)
     closeGate(task);
     m_runs.remove(task);
     m_startedOver.remove(task);
+    m_skipped.remove(task);
     task->setProcess(nullptr);
     m_settled(task, outcome);
 }
@@ -267,28 +270,46 @@ void DownloadRunner::onLine(const QPointer<DownloadTask> &task, quint64 runId, c
     }
 }
 
-QString DownloadRunner::markOf(const DownloadTask &task)
+QString DownloadRunner::markOf(const DownloadOptions &options)
 {
-    return QStringLiteral("mv-") + task.id().toString(QUuid::Id128).left(8);
+    DownloadOptions shaping = options;
+    shaping.url.clear();
+    shaping.title.clear();
+    shaping.uploader.clear();
+    shaping.thumbnail.reset();
+    shaping.playlistItems.reset();
+    shaping.presetName.clear();
+    // Of the network settings, only the user's own arguments may change what is made.
+    shaping.network = NetworkOptions();
+    shaping.network.extraArgs = options.network.extraArgs;
+    const QByteArray shape = QJsonDocument(shaping.toJson()).toJson(QJsonDocument::Compact);
+    return QStringLiteral("mv-") +
+           QString::fromLatin1(QCryptographicHash::hash(shape, QCryptographicHash::Sha1).toHex().left(8));
 }
 
 QString DownloadRunner::publish(const DownloadTask &task, const QString &reported)
 {
-    const QString folder = QDir::cleanPath(QDir(task.options().folder).absolutePath());
-    const QString file = QDir::cleanPath(QDir(folder).absoluteFilePath(reported));
-    const QString done = YTDLPManager::unmarked(file, markOf(task));
-    // A broken tool must not make us rename anything outside the folder.
-    if (done == file || !file.startsWith(folder + u'/') || QFile::rename(file, done))
+    // A broken tool or a link inside the folder must not make us rename or remove anything
+    // outside it; and a mark with nothing around it would leave the folder itself as the name.
+    const QString file = DownloadTask::insideFolder(reported, task.options().folder);
+    const QString done =
+        DownloadTask::insideFolder(YTDLPManager::unmarked(file, markOf(task.options())), task.options().folder);
+    if (file.isEmpty() || done.isEmpty() || done == file)
+        return reported;
+    if (QFile::rename(file, done))
         return done;
-    if (!QFileInfo::exists(done))
-        return file; // it could not be renamed, so it keeps its working name
+    // A file of the item already stands under the name: ours goes, as yt-dlp would not have
+    // downloaded it again. Anything else there (a folder, a link) leaves ours under its working name.
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(done).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return file;
     QFile::remove(file);
     return done;
 }
 
 YTDLPManager::RunFiles DownloadRunner::openGate(DownloadTask *task, quint64 runId)
 {
-    YTDLPManager::RunFiles files{QString(), QString(), markOf(*task)};
+    YTDLPManager::RunFiles files{QString(), QString(), markOf(task->options())};
     if (!m_gateFolder.isValid())
         return files;
     const QString path = m_gateFolder.filePath(QString::number(runId));
@@ -315,7 +336,7 @@ YTDLPManager::RunFiles DownloadRunner::openGate(DownloadTask *task, quint64 runI
     // The name comes apart from the output, which is read in batches: the run goes on at once.
     auto *knock = new QSocketNotifier(knockFd, QSocketNotifier::Read, this);
     connect(knock, &QSocketNotifier::activated, this, [this, task] { knocked(task); });
-    m_gates.insert(task, Gate{runId, fd, knockFd, knock, QByteArray(), path, QString(), false});
+    m_gates.insert(task, Gate{runId, fd, knockFd, knock, QByteArray(), path, QString(), QString(), false});
     files.gate = path;
     files.knock = knockPath;
     return files;
@@ -353,13 +374,9 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
 {
     Gate &gate = m_gates[task];
     const QString previous = gate.open ? gate.key : QString();
-    // Without its extension and the task's mark: the same for every file of the item, whatever
-    // container it ends in and whichever task downloads it.
-    QString key =
-        YTDLPManager::unmarked(QDir::cleanPath(QDir(task->options().folder).absoluteFilePath(file)), markOf(*task));
-    if (const qsizetype dot = key.lastIndexOf(u'.'); dot > key.lastIndexOf(u'/'))
-        key.truncate(dot);
+    const QString key = keyOf(*task, file);
     gate.key = key;
+    gate.file = file;
     gate.open = false;
     // The run came here holding a place: it keeps it unless it has to wait for the file.
     const bool waits = isHeld(key);
@@ -367,10 +384,37 @@ void DownloadRunner::claim(DownloadTask *task, const QString &file)
         task->setStatus(TaskStatus::Downloading);
         task->setStage(QStringLiteral("Waiting"));
     } else {
-        letThrough(gate);
+        pass(task, gate);
     }
     if (waits || (!previous.isEmpty() && previous != key))
         m_turnsChanged();
+}
+
+QString DownloadRunner::keyOf(const DownloadTask &task, const QString &file)
+{
+    // Without its extension and the mark: the same for every file of the item, whatever container
+    // it ends in and whichever options download it.
+    QString key = YTDLPManager::unmarked(QDir::cleanPath(QDir(task.options().folder).absoluteFilePath(file)),
+                                         markOf(task.options()));
+    if (const qsizetype dot = key.lastIndexOf(u'.'); dot > key.lastIndexOf(u'/'))
+        key.truncate(dot);
+    return key;
+}
+
+void DownloadRunner::discard(const DownloadTask *task)
+{
+    const QString file = task->announcedFile();
+    if (file.isEmpty())
+        return;
+    const QString key = keyOf(*task, file);
+    const bool atItem =
+        std::any_of(m_gates.cbegin(), m_gates.cend(), [&](const Gate &gate) { return gate.key == key; });
+    const auto own = m_gates.constFind(task);
+    // A run of its own that holds the item is the one whose files these are.
+    if (atItem && (own == m_gates.cend() || !own->open || own->key != key))
+        return;
+    for (const QString &working : task->workingFiles(markOf(task->options())))
+        QFile::remove(working);
 }
 
 bool DownloadRunner::isHeld(const QString &key) const
@@ -387,20 +431,47 @@ bool DownloadRunner::isWaiting(const DownloadTask *task) const
 
 int DownloadRunner::admitWaiting(int places)
 {
-    QList<Gate *> waiting;
-    for (Gate &gate : m_gates) {
-        if (!gate.open && !gate.key.isEmpty())
-            waiting.append(&gate);
+    QList<std::pair<DownloadTask *, Gate *>> waiting;
+    for (auto it = m_gates.begin(); it != m_gates.end(); ++it) {
+        if (!it->open && !it->key.isEmpty())
+            waiting.append({const_cast<DownloadTask *>(it.key()), &it.value()});
     }
-    std::sort(waiting.begin(), waiting.end(), [](const Gate *a, const Gate *b) { return a->runId < b->runId; });
+    std::sort(waiting.begin(), waiting.end(),
+              [](const auto &a, const auto &b) { return a.second->runId < b.second->runId; });
     int admitted = 0;
-    for (Gate *gate : std::as_const(waiting)) {
+    for (const auto &[task, gate] : std::as_const(waiting)) {
         if (admitted < places && !isHeld(gate->key)) {
-            letThrough(*gate);
-            ++admitted;
+            pass(task, *gate);
+            admitted += gate->open;
         }
     }
     return admitted;
+}
+
+void DownloadRunner::pass(DownloadTask *task, Gate &gate)
+{
+    const DownloadOptions &options = task->options();
+    QString done = YTDLPManager::unmarked(QDir(options.folder).absoluteFilePath(gate.file), markOf(options));
+    if (options.audioOnly) {
+        // The extension yt-dlp gives each audio format it converts to.
+        static const QHash<QString, QString> extensions{{QStringLiteral("aac"), QStringLiteral("m4a")},
+                                                        {QStringLiteral("alac"), QStringLiteral("m4a")},
+                                                        {QStringLiteral("vorbis"), QStringLiteral("ogg")}};
+        done = gate.key + u'.' + extensions.value(options.audioFormat, options.audioFormat);
+    }
+    struct stat status = {};
+    const bool there = !options.isPlaylist && !DownloadTask::insideFolder(done, options.folder).isEmpty() &&
+                       ::lstat(QFile::encodeName(done).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+                       status.st_size > 0;
+    if (!there || !task->process()) {
+        letThrough(gate);
+        return;
+    }
+    m_skipped.insert(task);
+    LogManager::append(done + QStringLiteral(" is in the download folder already; nothing to download."),
+                       LogManager::taskLogPath(task->id()));
+    task->apply(ProgressEvent{ProgressEvent::FinalFile{done}});
+    task->process()->sendSignal(SIGTERM);
 }
 
 void DownloadRunner::letThrough(Gate &gate)
@@ -424,8 +495,12 @@ void DownloadRunner::settle(DownloadTask *task, int status)
     LogManager::append(QStringLiteral("\u2014\u2014 exit %1 \u2014\u2014").arg(status),
                        LogManager::taskLogPath(task->id()));
 
-    const bool someFiles = task->options().isPlaylist && !task->outputFiles().isEmpty();
+    const auto size = sizeOnDisk(task->outputFiles());
+    // A run ended at its gate is done, whatever its child said to being stopped.
+    const bool someFiles = (task->options().isPlaylist || m_skipped.contains(task)) && size;
     if (task->removeRequested) {
+        // Its child has exited: no later task of the item would know of what it left.
+        discard(task);
         end(task, leftOff(Outcome::Kind::Removed));
     } else if (task->pauseRequested) {
         end(task, leftOff(Outcome::Kind::Paused));
@@ -438,12 +513,20 @@ void DownloadRunner::settle(DownloadTask *task, int status)
         if (ErrorInterpreter::resumeRefused(text) && startOver(task))
             return;
         end(task, finished(TaskStatus::Failed, ErrorInterpreter::explain(text, status)));
+    } else if (!size) {
+        // yt-dlp may take a template for something else than we do and put the file elsewhere, or
+        // nowhere: a download without a file is no download.
+        end(task,
+            finished(TaskStatus::Failed,
+                     QStringLiteral("yt-dlp ended without leaving a file in the download folder \u2014 see the log.")));
     } else {
         task->setProgress(1.0);
-        task->setFinalSize(sizeOnDisk(task->outputFiles()));
-        end(task, finished(TaskStatus::Completed, status != 0 ? std::optional<QString>(QStringLiteral(
-                                                                    "Some playlist items failed \u2014 see the log."))
-                                                              : std::nullopt));
+        task->setFinalSize(size);
+        end(task,
+            finished(TaskStatus::Completed,
+                     status != 0 && !m_skipped.contains(task)
+                         ? std::optional<QString>(QStringLiteral("Some playlist items failed \u2014 see the log."))
+                         : std::nullopt));
     }
 }
 
@@ -452,7 +535,7 @@ bool DownloadRunner::startOver(DownloadTask *task)
     if (m_startedOver.contains(task))
         return false;
     m_startedOver.insert(task);
-    for (const QString &file : task->partialFiles())
+    for (const QString &file : task->workingFiles(markOf(task->options())))
         QFile::remove(file);
     LogManager::append(QStringLiteral("The server refused to resume the partial file; starting it over."),
                        LogManager::taskLogPath(task->id()));

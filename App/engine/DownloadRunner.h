@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/YTDLPManager.h"
+#include "engine/DownloadOptions.h"
 #include "engine/GateFolder.h"
 #include "engine/TaskStatus.h"
 
@@ -51,9 +52,11 @@ public:
     // Children still running are killed with their tasks; their runs no longer settle.
     ~DownloadRunner() override;
 
-    // The mark of the task's own files (see YTDLPManager::downloadArguments): a partial file of the
-    // task carries it whichever run of the task left it.
-    [[nodiscard]] static QString markOf(const DownloadTask &task);
+    // The mark of the files a request downloads while they are made (see
+    // YTDLPManager::downloadArguments). It follows from what shapes the files alone, not from the
+    // task, the link's spelling or the network: whichever task of an item with the same options
+    // comes later takes up what an earlier one left.
+    [[nodiscard]] static QString markOf(const DownloadOptions &options);
 
     // Starts a run of `task` once the caller (the queue's pump and whoever pumped) has returned.
     void launch(DownloadTask *task);
@@ -69,6 +72,8 @@ public:
     int admitWaiting(int places);
     // Interrupts the task's child, and terminates and then kills it when it ignores that.
     void stop(DownloadTask *task);
+    // Removes what the task's last run left of the item it came to, unless a run is at that item.
+    void discard(const DownloadTask *task);
     // At quit: the children are interrupted and, 400 ms later, terminated. From here on no run
     // settles.
     void prepareForTermination();
@@ -111,15 +116,21 @@ private:
         QSocketNotifier *knock = nullptr;
         QByteArray knocked; // a name not yet whole
         QString path;
-        QString key; // the item's file without extension and mark, once named
+        QString key;  // the item's file without extension and mark, once named
+        QString file; // the item's file as named
         bool open = false;
     };
+    // Lets the run through for its item, or, when a single item's final file is there already,
+    // ends it at the gate as yt-dlp's own skip did: no transfer, and the row has the file.
+    void pass(DownloadTask *task, Gate &gate);
     // The run's part of the command line; no gate when none could be made (the run never waits).
     YTDLPManager::RunFiles openGate(DownloadTask *task, quint64 runId);
     // A shell still waiting at the gate reads its end and exits.
     void closeGate(const DownloadTask *task);
     void knocked(DownloadTask *task);
     void claim(DownloadTask *task, const QString &file);
+    // What runs of one item share: its file without extension and mark.
+    [[nodiscard]] static QString keyOf(const DownloadTask &task, const QString &file);
     [[nodiscard]] bool isHeld(const QString &key) const;
     static void letThrough(Gate &gate);
     // The final file yt-dlp reported, under its own name: a file downloaded under the task's mark
@@ -143,4 +154,6 @@ private:
     GateFolder m_gateFolder;
     QHash<const DownloadTask *, Gate> m_gates;
     QSet<const DownloadTask *> m_startedOver;
+    // Runs ended at their gate because their file was there.
+    QSet<const DownloadTask *> m_skipped;
 };

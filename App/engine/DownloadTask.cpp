@@ -101,10 +101,9 @@ bool isSubtitle(QStringView path)
     return dot > path.lastIndexOf(u'/') && extensions.contains(path.sliced(dot + 1));
 }
 
-// The path as an absolute one when it names something inside `folder`, else empty: a broken tool
-// must not make us keep, measure or open a file elsewhere. A link inside the folder that leads
-// out of it counts as outside.
-QString insideFolder(const QString &path, const QString &folder)
+} // namespace
+
+QString DownloadTask::insideFolder(const QString &path, const QString &folder)
 {
     const QDir root(folder);
     const QString file = QDir::cleanPath(root.absoluteFilePath(path));
@@ -114,14 +113,19 @@ QString insideFolder(const QString &path, const QString &folder)
     const QString rootPath = QDir::cleanPath(root.absolutePath());
     if (!contains(rootPath, file))
         return QString();
-    const QString realFile = QFileInfo(file).canonicalFilePath();
+    // A name not yet there is where its folder leads.
+    const QFileInfo info(file);
+    QString realFile = info.canonicalFilePath();
+    if (realFile.isEmpty() && !info.isSymLink()) {
+        const QString realParent = QFileInfo(info.path()).canonicalFilePath();
+        if (!realParent.isEmpty())
+            realFile = realParent + u'/' + info.fileName();
+    }
     const QString realRoot = QFileInfo(rootPath).canonicalFilePath();
     if (!realFile.isEmpty() && !realRoot.isEmpty() && !contains(realRoot, realFile))
         return QString();
     return file;
 }
-
-} // namespace
 
 DownloadTask::DownloadTask(const DownloadOptions &options, QObject *parent)
     : QObject(parent)
@@ -306,17 +310,25 @@ void DownloadTask::apply(const ProgressEvent &event)
     }
 }
 
-QStringList DownloadTask::partialFiles() const
+QString DownloadTask::announcedFile() const
 {
-    const QString target = m_target ? insideFolder(m_target->path, m_options.folder) : QString();
+    return m_target ? insideFolder(m_target->path, m_options.folder) : QString();
+}
+
+QStringList DownloadTask::workingFiles(const QString &mark) const
+{
+    const QString target = announcedFile();
     if (target.isEmpty())
         return {};
     const QFileInfo media(target);
+    const QString stem = media.completeBaseName() + u'.';
+    const bool marked = !mark.isEmpty() && stem.endsWith(u'.' + mark + u'.');
     QStringList files;
-    const QStringList names = media.dir().entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    const QStringList names = media.dir().entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
-        const QString file = name.chopped(5);
-        if (file == media.fileName() || isMergePart(file, *m_target))
+        const bool partial = name.endsWith(QLatin1String(".part")) &&
+                             (name.chopped(5) == media.fileName() || isMergePart(name.chopped(5), *m_target));
+        if (marked ? name.startsWith(stem) : partial)
             files.append(media.dir().filePath(name));
     }
     return files;

@@ -85,6 +85,19 @@ private Q_SLOTS:
         QTest::newRow("out of the folder") << u"../v/"_s + name << u"/srv/v"_s << name;
         QTest::newRow("sub-folder") << u"v/"_s + name << u"/srv/media"_s << u"v/"_s + name;
         QTest::newRow("no folder") << name << u"/srv/media"_s << name;
+        // Read as yt-dlp reads them: a folder a field's folder undoes, variables of the child's
+        // environment only.
+        QTest::newRow("undone by \"..\"")
+            << u"%(uploader)s/../../v/%(id)s.%(ext)s"_s << u"/srv/v"_s << u"%(id)s.%(ext)s"_s;
+        QTest::newRow("variable of the child") << u"$TMPDIR/v/"_s + name << QDir::tempPath() + u"/v"_s << name;
+        QTest::newRow("variable of ours only")
+            << u"$MORVANE_OURS/"_s + name << u"/srv/media"_s << u"$MORVANE_OURS/"_s + name;
+        QTest::newRow("a colon first is no resource") << u":m/"_s + name << u"/srv/media"_s << u":m/"_s + name;
+        // Templates that name nothing are the default, in the folder they name.
+        QTest::newRow("empty") << QString() << u"/srv/media"_s << plainTemplate;
+        QTest::newRow("blank") << u" \t"_s << u"/srv/media"_s << plainTemplate;
+        QTest::newRow("a folder alone") << u"/srv/v/"_s << u"/srv/v"_s << plainTemplate;
+        QTest::newRow("a sub-folder alone") << u"v/"_s << u"/srv/media"_s << u"v/"_s + plainTemplate;
     }
 
     // A template that names a folder outside the download folder, however yt-dlp spells it: the
@@ -95,6 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, placed);
         TestEnvironment env;
+        qputenv("MORVANE_OURS", "/elsewhere");
         SettingsStore::set(u"downloadFolder"_s, u"/srv/media"_s);
         SettingsStore::set(u"outputTemplate"_s, outputTemplate);
         const DownloadOptions options = DownloadRequests::baseOptions(pageLink, QString());

@@ -201,6 +201,12 @@ private Q_SLOTS:
         templated("song", "%(artist,uploader)s - %(title)s [%(id)s].%(ext)s",
                   "%(title)S/%(id)S/%(artist,uploader)S:(?P<mv_title>[^/]*)/(?P<mv_id>[^/]*)/(?P<mv_artist>[^/]*)",
                   "%(mv_artist,artist,uploader).40B - %(mv_title,title).96B [%(mv_id,id).64B].%(ext)s", false);
+        // A request stored with a template that names nothing gets the default name.
+        const char *fittedDefault = "%(title)S/%(id)S:(?P<mv_title>[^/]*)/(?P<mv_id>[^/]*)";
+        templated("empty", "", fittedDefault, "%(mv_title,title).96B [%(mv_id,id).64B].%(ext)s", false);
+        templated("blank", " ", fittedDefault, "%(mv_title,title).96B [%(mv_id,id).64B].%(ext)s", false);
+        templated("a folder alone", "Clips/", fittedDefault, "Clips/%(mv_title,title).96B [%(mv_id,id).64B].%(ext)s",
+                  false);
         templated("other text", "%(uploader)s/%(upload_date>%Y)s %(title)s.%(ext)s", "%(title)S:(?P<mv_title>[^/]*)",
                   "%(uploader)s/%(upload_date>%Y)s %(mv_title,title).96B.%(ext)s", true);
     }

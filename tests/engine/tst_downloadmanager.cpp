@@ -210,7 +210,7 @@ private Q_SLOTS:
         Rig rig;
         SettingsStore::set(QStringLiteral("maxConcurrent"), 1);
         DownloadTask *first = rig.add(QStringLiteral("a"), "hold\n");
-        rig.add(QStringLiteral("b"), "exit 0\n");
+        rig.add(QStringLiteral("b"), "finish\n");
         rig.manager->start();
         QCOMPARE(statusOf(first), QStringLiteral("downloading"));
 
@@ -267,9 +267,16 @@ private Q_SLOTS:
         QTest::newRow("single video with a file") << false << twoFiles + "exit 1\n"
                                                   << QStringLiteral("failed") << QStringLiteral("exit code 1")
                                                   << qint64(-1) << QStringLiteral("Download failed");
+        // A download that leaves no file is none, however yt-dlp ends.
+        const QString noFile =
+            QStringLiteral("yt-dlp ended without leaving a file in the download folder \u2014 see the log.");
         QTest::newRow("files vanished") << false << QByteArray("echo \"MVFILE|$out/gone.mp4\"\nexit 0\n")
-                                        << QStringLiteral("completed") << QString() << qint64(-1)
-                                        << QStringLiteral("Download complete");
+                                        << QStringLiteral("failed") << noFile << qint64(-1)
+                                        << QStringLiteral("Download failed");
+        QTest::newRow("no file reported") << false << QByteArray("exit 0\n") << QStringLiteral("failed") << noFile
+                                          << qint64(-1) << QStringLiteral("Download failed");
+        QTest::newRow("playlist without files") << true << QByteArray("exit 0\n") << QStringLiteral("failed") << noFile
+                                                << qint64(-1) << QStringLiteral("Download failed");
         QTest::newRow("killed by a signal")
             << false << QByteArray("kill -9 $$\n") << QStringLiteral("failed") << QStringLiteral("exit code 137")
             << qint64(-1) << QStringLiteral("Download failed");
@@ -366,7 +373,7 @@ private Q_SLOTS:
         Rig rig;
         SettingsStore::set(QStringLiteral("maxConcurrent"), 1);
         DownloadTask *task = rig.add(QStringLiteral("a"), "trap 'note INT; exit 1' INT\nhold\n");
-        rig.add(QStringLiteral("b"), "exit 0\n");
+        rig.add(QStringLiteral("b"), "finish\n");
         rig.manager->start();
         QTRY_VERIFY(rig.fake.started(QStringLiteral("a")));
         QSignalSpy removed(rig.manager.get(), &QAbstractItemModel::rowsRemoved);
@@ -397,7 +404,7 @@ private Q_SLOTS:
         SettingsStore::set(QStringLiteral("maxConcurrent"), 3);
         DownloadTask *first = rig.add(QStringLiteral("a"), "trap 'note INT' INT\nhold\n");
         DownloadTask *second = rig.add(QStringLiteral("a"));
-        DownloadTask *other = rig.add(QStringLiteral("b"), "exit 0\n");
+        DownloadTask *other = rig.add(QStringLiteral("b"), "finish\n");
         rig.manager->start();
         QTRY_VERIFY(rig.fake.started(QStringLiteral("a")));
         QTRY_COMPARE(statusOf(other), QStringLiteral("completed"));
@@ -547,7 +554,7 @@ private Q_SLOTS:
         });
         DownloadTask *full = rig.manager->enqueue(
             TestRequests::defaultRequest(FakeYtdlp::url(QStringLiteral("a")), rig.folder + QStringLiteral("/full")));
-        rig.add(QStringLiteral("b"), "exit 0\n");
+        rig.add(QStringLiteral("b"), "finish\n");
         rig.manager->start();
         QTRY_COMPARE(rig.finished.size(), 2);
 
@@ -637,9 +644,9 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
-        // Under the task's own mark until done.
-        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.mv-%1.%(ext)s' ")
-                                      .arg(task->id().toString(QUuid::Id128).left(8))));
+        // Under the mark of its options until done.
+        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.%1.%(ext)s' ")
+                                      .arg(DownloadRunner::markOf(task->options()))));
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));
@@ -819,7 +826,7 @@ private Q_SLOTS:
         Rig rig;
         DownloadTask *running = rig.add(QStringLiteral("a"), "hold\n");
         DownloadTask *paused = rig.add(QStringLiteral("b"));
-        DownloadTask *done = rig.add(QStringLiteral("c"), "exit 0\n");
+        DownloadTask *done = rig.add(QStringLiteral("c"), "finish\n");
         DownloadTask *waiting = rig.add(QStringLiteral("d"), "hold\n");
         rig.manager->moveUp(done);
         rig.manager->pause(paused);
@@ -916,7 +923,7 @@ private Q_SLOTS:
         Rig rig;
         TestNotificationServer notifications;
         DownloadTask *task = rig.add(QStringLiteral("a"), "trap 'note INT; exit 1' INT\nhold\n");
-        DownloadTask *other = rig.add(QStringLiteral("b"), "trap 'note INT' INT\nhold\nexit 0\n");
+        DownloadTask *other = rig.add(QStringLiteral("b"), "trap 'note INT' INT\nhold\nfinish\n");
         rig.add(QStringLiteral("c"));
         rig.manager->start();
         QTRY_VERIFY(rig.fake.started(QStringLiteral("a")) && rig.fake.started(QStringLiteral("b")));

@@ -14,14 +14,18 @@
 #include "engine/HistoryStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 // Real downloads: Debian's yt-dlp and ffmpeg in the "Tools" folder, media from the local server.
 namespace {
@@ -72,6 +76,28 @@ QByteArray fileState(const QString &path)
                                                     : 0);
 }
 
+// What a download still working or stopped leaves in the folder, at any depth: files under a
+// mark, partial files and yt-dlp's notes of fragments.
+QStringList workingFiles(const QString &folder)
+{
+    QStringList found;
+    for (QDirIterator it(folder, {QStringLiteral("*.mv-*"), QStringLiteral("*.part"), QStringLiteral("*.ytdl")},
+                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        found.append(it.next());
+    return found;
+}
+
+// Whether the server was asked for `path` from somewhere after its first byte.
+bool resumed(const TestHttpServer &server, const QString &path)
+{
+    const QList<TestHttpServer::Request> requests = server.requestsFor(path);
+    return std::any_of(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request &request) {
+        const QByteArray range = request.headers.value("range");
+        return range.startsWith("bytes=") && range != "bytes=0-";
+    });
+}
+
 } // namespace
 
 // yt-dlp and ffmpeg installed, challenge scripts off (the 2023 build knows no such option), and
@@ -105,20 +131,38 @@ private Q_SLOTS:
     void singleFile_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("setting"); // the file name template of the settings; null: none stored
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << QStringLiteral("/video.mp4") << QStringLiteral("video [video].mp4");
+        const QString video = QStringLiteral("/video.mp4"), named = QStringLiteral("video [video].mp4");
+        QTest::newRow("plain") << video << QString() << named;
         // Its name looks a little like one of two streams to merge.
-        QTest::newRow("dotted") << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("clip.fhd [clip.fhd].mp4");
+        QTest::newRow("dotted") << QStringLiteral("/clip.fhd.mp4") << QString()
+                                << QStringLiteral("clip.fhd [clip.fhd].mp4");
         // ...or, with a template of the user's that drops the id, just like one.
-        QTest::newRow("dotted, own template") << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("clip.fhd.mp4");
+        QTest::newRow("dotted, own template")
+            << QStringLiteral("/clip.fhd.mp4") << QStringLiteral("%(title)s.%(ext)s") << QStringLiteral("clip.fhd.mp4");
         // A template that names a folder outside the download folder.
-        QTest::newRow("template with a folder") << QStringLiteral("/video.mp4") << QStringLiteral("~/Videos/video.mp4");
+        QTest::newRow("template with a folder")
+            << video << QStringLiteral("~/Videos/%(title)s.%(ext)s") << QStringLiteral("~/Videos/video.mp4");
+        // A folder that a field's folder undoes: yt-dlp leaves the download folder.
+        QTest::newRow("template that leaves by a field")
+            << video << QStringLiteral("%(id)s/../../Out/%(title)s.%(ext)s") << QStringLiteral("../Out/video.mp4");
+        // A folder whose name begins as one of Qt's resources does is a sub-folder like any other
+        // (yt-dlp writes the colon as names on Windows allow it).
+        QTest::newRow("folder named with a colon")
+            << video << QStringLiteral(":music/%(title)s.%(ext)s") << QStringLiteral("#music/video.mp4");
+        // Templates that name nothing: the default name, in the folder they name.
+        QTest::newRow("empty template") << video << QStringLiteral("") << named;
+        QTest::newRow("blank template") << video << QStringLiteral("  ") << named;
+        QTest::newRow("template of a folder alone") << video << QStringLiteral("Clips/") << u"Clips/"_s + named;
         // With subtitles on: yt-dlp fetches them first, and the bar must wait for the media.
-        QTest::newRow("page with subtitles") << QStringLiteral("/page.html") << QStringLiteral("Clip (1) [page-1].mp4");
+        QTest::newRow("page with subtitles")
+            << QStringLiteral("/page.html") << QString() << QStringLiteral("Clip (1) [page-1].mp4");
     }
     void singleFile()
     {
         QFETCH(QString, path);
+        QFETCH(QString, setting);
         QFETCH(QString, name);
         Setup setup;
         setup.server.serveFile(path, TestMedia::videoFile(), "video/mp4");
@@ -130,13 +174,12 @@ private Q_SLOTS:
         QVERIFY(setup.notifications.isRegistered());
         DownloadOptions options = setup.options(path);
         options.subtitles = path.endsWith(QLatin1String(".html"));
-        if (name.startsWith(u'~')) {
-            SettingsStore::set(QStringLiteral("outputTemplate"), QStringLiteral("~/Videos/%(title)s.%(ext)s"));
+        if (!setting.isNull()) {
+            SettingsStore::set(QStringLiteral("downloadFolder"), setup.folder);
+            SettingsStore::set(QStringLiteral("outputTemplate"), setting);
             const DownloadOptions placed = DownloadRequests::baseOptions(options.url, QString());
             options.folder = placed.folder;
             options.outputTemplate = placed.outputTemplate;
-        } else if (!name.contains(u'[')) {
-            options.outputTemplate = QStringLiteral("%(title)s.%(ext)s");
         }
         DownloadTask *task = setup.manager.enqueue(options);
         QStringList stages;
@@ -155,14 +198,17 @@ private Q_SLOTS:
                  qPrintable(QString::number(whileDownloading.first()) + u' ' +
                             QString::number(std::ranges::max(whileDownloading))));
 
-        const QString file = name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name;
+        const QString file =
+            QDir::cleanPath(name.startsWith(u'~') ? QDir::homePath() + name.mid(1) : setup.folder + u'/' + name);
+        const bool elsewhere = name.startsWith(u'~') || name.startsWith(u"..");
         QCOMPARE(task->outputFiles(), QStringList{file});
         QCOMPARE(task->progress(), 1.0);
         QCOMPARE(task->finalSize(), QFileInfo(file).size());
         QVERIFY(!task->error());
         QCOMPARE(setup.history.items().size(), 1);
         QCOMPARE(setup.history.items().first().filePath, file);
-        QCOMPARE(setup.history.items().first().folder, QFileInfo(file).path());
+        QCOMPARE(setup.history.items().first().folder, elsewhere ? QFileInfo(file).path() : setup.folder);
+        QCOMPARE(workingFiles(setup.env.root()), QStringList());
 
         const QString log = LogManager::read(task->id());
         for (const QString &expected :
@@ -178,9 +224,10 @@ private Q_SLOTS:
                  QFileInfo(name).completeBaseName().section(QStringLiteral(" ["), 0, 0));
     }
 
-    // One file through two links at once, coming slowly so the runs would overlap: the second
-    // run waits for the first, and the file stays one.
-    void sameLinkTwiceGivesOneFile()
+    // One file through twenty links at once, coming slowly so the runs would overlap: one run
+    // downloads it while the others wait at their gates, never more of them than may run, and
+    // each of those finds the file there and ends without a transfer.
+    void sameFileThroughManyLinks()
     {
         Setup setup;
         TestHttpServer::Route slow;
@@ -189,17 +236,35 @@ private Q_SLOTS:
         slow.dripBytes = 4096;
         slow.dripIntervalMs = 30;
         setup.server.serve(QStringLiteral("/video.mp4"), slow);
-        SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
-        const QList<DownloadTask *> tasks = setup.manager.enqueueAll(
-            {setup.options(QStringLiteral("/video.mp4")), setup.options(QStringLiteral("/video.mp4?from=share"))});
+        const int limit = 3;
+        SettingsStore::set(QStringLiteral("maxConcurrent"), limit);
+        QList<DownloadOptions> requests;
+        for (int spelling = 0; spelling < 20; ++spelling)
+            requests.append(setup.options(QStringLiteral("/video.mp4?from=%1").arg(spelling)));
+        const QList<DownloadTask *> tasks = setup.manager.enqueueAll(requests);
+        int mostChildren = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            const int children = int(std::count_if(tasks.cbegin(), tasks.cend(), [](const DownloadTask *task) {
+                return task->process() && task->process()->isRunning();
+            }));
+            mostChildren = std::max(mostChildren, children);
+        });
+        watch.start(5);
         setup.manager.start();
         for (const DownloadTask *task : tasks)
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
-        QCOMPARE(QDir(setup.folder).entryList(QDir::Files), QStringList{QStringLiteral("video [video].mp4")});
-        QCOMPARE(streamTypes(tasks.last()->outputFiles().value(0)),
-                 (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
-        QCOMPARE(QFileInfo(tasks.last()->outputFiles().value(0)).size(),
-                 QFileInfo(tasks.first()->outputFiles().value(0)).size());
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), 2 * downloadTimeoutMs);
+        const QString file = setup.folder + QStringLiteral("/video [video].mp4");
+        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(workingFiles(setup.folder), QStringList());
+        int skipped = 0;
+        for (const DownloadTask *task : tasks) {
+            QCOMPARE(task->outputFiles(), QStringList{file});
+            skipped += LogManager::read(task->id()).contains(QStringLiteral("nothing to download"));
+        }
+        QCOMPARE(skipped, 19);
+        QVERIFY2(mostChildren <= 2 * limit, qPrintable(QString::number(mostChildren)));
+        QCOMPARE(streamTypes(file), (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
     }
 
     // Two tasks of one item, one after the other or at once: each keeps its own whole file, and a
@@ -290,8 +355,21 @@ private Q_SLOTS:
             QVERIFY2(!stage.startsWith(QLatin1String("Downloading")), qPrintable(stages.join(QLatin1String(", "))));
     }
 
+    // The items of a feed, through the request the settings make: with a template that names
+    // nothing they keep the default name too.
+    void feedWithAMissingItem_data()
+    {
+        QTest::addColumn<QString>("setting"); // null: none stored
+        QTest::addColumn<QString>("sub");     // the folder the template names in the playlist's
+        QTest::newRow("default template") << QString() << QString();
+        QTest::newRow("empty template") << u""_s << QString();
+        QTest::newRow("blank template") << u"  "_s << QString();
+        QTest::newRow("template of a folder alone") << u"Clips/"_s << u"Clips/"_s;
+    }
     void feedWithAMissingItem()
     {
+        QFETCH(QString, setting);
+        QFETCH(QString, sub);
         Setup setup;
         const QList<TestMedia::FeedItem> items{
             {QStringLiteral("First"), QStringLiteral("/video.mp4"), QStringLiteral("one")},
@@ -301,19 +379,23 @@ private Q_SLOTS:
         };
         setup.server.serveText(QStringLiteral("/feed.xml"),
                                TestMedia::rssFeed(setup.server, QStringLiteral("Feed"), items), "application/rss+xml");
+        SettingsStore::set(QStringLiteral("downloadFolder"), setup.folder);
+        if (!setting.isNull())
+            SettingsStore::set(QStringLiteral("outputTemplate"), setting);
         DownloadOptions options = setup.options(QStringLiteral("/feed.xml"));
-        options.isPlaylist = true;
-        options.outputTemplate =
-            QStringLiteral("%(playlist_title|Playlist)s/%(playlist_index)03d - ") + options.outputTemplate;
+        options.outputTemplate = DownloadRequests::baseOptions(options.url, QString()).outputTemplate;
+        DownloadRequests::applyPlaylist(options, nullptr, {});
         DownloadTask *task = setup.manager.enqueue(options);
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
 
         QCOMPARE(task->error(), QStringLiteral("Some playlist items failed \u2014 see the log."));
-        QCOMPARE(task->outputFiles().size(), 2);
+        const QString feed = setup.folder + QStringLiteral("/Feed/");
+        QCOMPARE(task->outputFiles(), (QStringList{feed + u"001 - "_s + sub + u"First [one].mp4"_s,
+                                                   feed + u"003 - "_s + sub + u"Third [three].m4a"_s}));
         for (const QString &file : task->outputFiles())
-            QVERIFY2(QFileInfo(file).isFile() && file.startsWith(setup.folder + QStringLiteral("/Feed/")),
-                     qPrintable(file));
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QCOMPARE(workingFiles(setup.folder), QStringList());
         QCOMPARE(task->progress(), 1.0);
         QVERIFY(LogManager::read(task->id()).contains(QStringLiteral("\u2014\u2014 exit 1 \u2014\u2014")));
         QTRY_COMPARE(setup.notifications.summaries(), QStringList{QStringLiteral("Download complete")});
@@ -413,7 +495,7 @@ private Q_SLOTS:
         DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/video.mp4")));
         // Under the task's own mark, as its killed run left it.
         const QString part =
-            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(*task));
+            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(task->options()));
         QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), part));
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
@@ -459,6 +541,43 @@ private Q_SLOTS:
         QVERIFY(!gates.contains(QStringLiteral("morvane-AbCdEf")));
     }
 
+    // What a cancelled download left is taken up by whatever comes next for the item with the
+    // same options, whatever its network settings: the row's Retry, the same link queued again
+    // once the row was cleared, or another spelling of it.
+    void laterTaskResumes_data()
+    {
+        QTest::addColumn<QString>("again"); // "retry", or what the next task adds to the link
+        QTest::newRow("the row's Retry") << QStringLiteral("retry");
+        QTest::newRow("the same link again") << QString();
+        QTest::newRow("another spelling") << QStringLiteral("?from=share");
+    }
+    void laterTaskResumes()
+    {
+        QFETCH(QString, again);
+        Setup setup;
+        SettingsStore::set(QStringLiteral("rateLimit"), QStringLiteral("25K"));
+        const DownloadOptions options = setup.options(QStringLiteral("/video.mp4"));
+        DownloadTask *task = setup.manager.enqueue(options);
+        setup.manager.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task->currentBytes() > 0, downloadTimeoutMs);
+        setup.manager.cancel(task);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("cancelled"), downloadTimeoutMs);
+        QVERIFY(!workingFiles(setup.folder).isEmpty());
+        if (again == u"retry") {
+            setup.manager.retry(task);
+        } else {
+            setup.manager.clearFinished();
+            DownloadOptions later = options;
+            later.url += again;
+            later.network.rateLimit.clear();
+            task = setup.manager.enqueue(later);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
+        QVERIFY(resumed(setup.server, QStringLiteral("/video.mp4")));
+        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"video [video].mp4"_s});
+        QVERIFY(decodesWhole(task->outputFiles().value(0)));
+    }
+
     // Five slow downloads, two at a time, through every control.
     void controlsOnRealDownloads()
     {
@@ -499,7 +618,7 @@ private Q_SLOTS:
         QCOMPARE(a->stage(), QStringLiteral("Paused"));
         // Under the task's own mark until done.
         const QString partial =
-            setup.folder + QStringLiteral("/v1 [v1].mv-%1.mp4.part").arg(a->id().toString(QUuid::Id128).left(8));
+            setup.folder + QStringLiteral("/v1 [v1].%1.mp4.part").arg(DownloadRunner::markOf(a->options()));
         QVERIFY(QFileInfo(partial).size() > 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(receiving(b), downloadTimeoutMs);
@@ -509,6 +628,8 @@ private Q_SLOTS:
         QCOMPARE(TaskStatuses::rawValue(setup.history.items().first().status), QStringLiteral("cancelled"));
 
         QTRY_VERIFY_WITH_TIMEOUT(receiving(c), downloadTimeoutMs);
+        const auto leftOfC = [&] { return workingFiles(setup.folder).filter(QStringLiteral("/v3 [v3].")); };
+        QTRY_VERIFY(!leftOfC().isEmpty());
         const QUuid removedId = c->id();
         setup.manager.remove(c);
         QCOMPARE(setup.manager.tasks().size(), 4);
@@ -525,12 +646,11 @@ private Q_SLOTS:
         QCOMPARE(started, (QStringList{QStringLiteral("v1.mp4"), QStringLiteral("v2.mp4"), QStringLiteral("v3.mp4"),
                                        QStringLiteral("v4.mp4"), QStringLiteral("v5.mp4"), QStringLiteral("v1.mp4"),
                                        QStringLiteral("v2.mp4")}));
-        // The resumed download continued where it stopped.
-        bool continued = false;
-        for (const TestHttpServer::Request &request : setup.server.requestsFor(QStringLiteral("/v1.mp4")))
-            continued |=
-                request.headers.value("range").startsWith("bytes=") && request.headers.value("range") != "bytes=0-";
-        QVERIFY(continued);
+        // The resumed and the retried download each continued where they stopped; the removed one
+        // took its working files with it.
+        for (const QString &path : {QStringLiteral("/v1.mp4"), QStringLiteral("/v2.mp4")})
+            QVERIFY2(resumed(setup.server, path), qPrintable(path));
+        QCOMPARE(workingFiles(setup.folder), QStringList());
         QCOMPARE(a->finalSize(), QFileInfo(a->outputFiles().value(0)).size());
         QVERIFY(!QFileInfo::exists(partial));
         for (const HistoryItem &item : setup.history.items())

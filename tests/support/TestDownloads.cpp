@@ -66,10 +66,12 @@ announce() { [ -e "$ctl/$name.pid" ] || { echo $$ > "$ctl/$name.pid.new" && mv "
 trap announce EXIT
 hold() { announce; while [ ! -e "$ctl/$name.release" ]; do sleep 0.02; done; }
 note() { echo "$1" >> "$ctl/$name.notes"; }
+# Succeeds as yt-dlp does: with a file in the folder, reported.
+finish() { mkdir -p "$out" && printf 'media' > "$out/$name.mp4" && echo "MVFILE|$out/$name.mp4"; exit 0; }
 # What yt-dlp does at the gate the queue sets (its --exec command) before downloading the file $1.
 gate() { sh -c "$(sed -n '/^--exec$/{n;s/^before_dl://;p;}' "$ctl/$name.args" | sed "s|{}|'$1'|")"; }
 [ -f "$ctl/$name.plan" ] && . "$ctl/$name.plan"
-exit 0
+finish
 )sh";
 
 QStringList linesOf(const QString &path)

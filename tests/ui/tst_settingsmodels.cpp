@@ -350,10 +350,21 @@ private Q_SLOTS:
         Tabs tabs;
         const QString fallback = QStringLiteral("%(title)s [%(id)s].%(ext)s");
         Setting field(QStringLiteral("outputTemplate"), fallback);
-        field.setValue(QString()); // not validated: stored empty
-        QCOMPARE(SettingsStore::string(QStringLiteral("outputTemplate")), QString());
+        const QString variables = tabs.general.variablesText();
+        QSignalSpy captionChanges(&tabs.general, &GeneralSettingsModel::variablesTextChanged);
+        // Not validated: stored as typed, and while blank the caption says what downloads are named.
+        for (const QString &blank : {QString(), QStringLiteral("  ")}) {
+            field.setValue(blank);
+            QCOMPARE(SettingsStore::string(QStringLiteral("outputTemplate")), blank);
+            QCOMPARE(tabs.general.variablesText().remove(QChar(0x2060)),
+                     QString(variables).remove(QChar(0x2060)) +
+                         QStringLiteral("\nLeft empty, files are named by the default: ") + fallback);
+        }
+        QVERIFY(!variables.contains(u'\n'));
         tabs.general.resetTemplate();
         QCOMPARE(field.value(), QVariant(fallback));
+        QCOMPARE(tabs.general.variablesText(), variables);
+        QCOMPARE(captionChanges.size(), 3);
         SettingsStore::remove(QStringLiteral("outputTemplate"));
         tabs.general.resetTemplate(); // unchanged, but stored again
         QVERIFY(SettingsStore::isStored(QStringLiteral("outputTemplate")));

@@ -13,7 +13,8 @@ class GeneralSettingsModel : public QObject
     Q_PROPERTY(QString folderLabel MEMBER m_folderLabel CONSTANT)
     Q_PROPERTY(QString chooseText MEMBER m_chooseText CONSTANT)
     Q_PROPERTY(QString templateLabel MEMBER m_templateLabel CONSTANT)
-    Q_PROPERTY(QString variablesText MEMBER m_variablesText CONSTANT)
+    // The variables, and while the stored template is blank, that downloads take the default name.
+    Q_PROPERTY(QString variablesText READ variablesText NOTIFY variablesTextChanged)
     Q_PROPERTY(QString resetText MEMBER m_resetText CONSTANT)
     Q_PROPERTY(QString numberingText MEMBER m_numberingText CONSTANT)
     Q_PROPERTY(QString notificationsText MEMBER m_notificationsText CONSTANT)
@@ -24,11 +25,15 @@ public:
     explicit GeneralSettingsModel(QObject *parent = nullptr);
 
     [[nodiscard]] SettingStepper *maxConcurrent() { return &m_maxConcurrent; }
+    [[nodiscard]] QString variablesText() const;
 
     // The folder chooser's answer; see storeDownloadFolder.
     Q_INVOKABLE void chooseFolder(const QUrl &folder);
     // Stores the default template, also when it is the one in use.
     Q_INVOKABLE void resetTemplate();
+
+Q_SIGNALS:
+    void variablesTextChanged();
 
 private:
     const QString m_folderLabel = tr("Download folder");
@@ -39,6 +44,7 @@ private:
     const QString m_variablesText = tr("Variables: %(title)s  %(uploader)s  %(upload_date)s  %(id)s  "
                                        "%(playlist_index)s  %(resolution)s  %(ext)s")
                                         .replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
+    const QString m_blankTemplateText = tr("Left empty, files are named by the default: ");
     const QString m_resetText = tr("Reset to default");
     const QString m_numberingText = tr("Number playlist items (001 - \u2026)");
     const QString m_notificationsText = tr("Show notifications when downloads finish");
