@@ -1,7 +1,9 @@
 #include "FocusKeeper.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QTimer>
@@ -9,15 +11,62 @@
 #include <algorithm>
 
 namespace {
-// What the keyboard may rest on: a Tab stop or a text field, or an item within one (the current
-// row of a list that is one stop).
+bool isView(const QQuickItem *item)
+{
+    return item->inherits("QQuickItemView");
+}
+
+// What QML set of `item`'s `Accessible` properties; invalid when it set none.
+QVariant accessible(const QQuickItem *item, const char *property)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property(property);
+    }
+    return {};
+}
+
+// What a screen reader reads as a label or a plain panel, never as a control.
+bool readsAsLabel(const QQuickItem *item)
+{
+    const QVariant role = accessible(item, "role");
+    return role.isValid() && QList{QAccessible::StaticText, QAccessible::Heading, QAccessible::Pane,
+                                   QAccessible::Grouping, QAccessible::Separator}
+                                 .contains(QAccessible::Role(role.toInt()));
+}
+
+// A list read as one: a document (a log) or a named list (a folder's sub-folders).
+bool readsWhole(const QQuickItem *item)
+{
+    const QVariant role = accessible(item, "role");
+    return (role.isValid() &&
+            QList{QAccessible::Document, QAccessible::List}.contains(QAccessible::Role(role.toInt()))) ||
+           !accessible(item, "name").toString().isEmpty();
+}
+
+// What the keyboard may rest on: a Tab stop, a text field, or a row of a list that is one stop. Never a label, a panel
+// or anything else inside a stop, nor a list with no row taking the keys.
 bool takesKeys(const QQuickItem *item)
 {
-    for (; item; item = item->parentItem()) {
-        if (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
-            return true;
+    if (!item || readsAsLabel(item))
+        return false;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool() || item->activeFocusOnTab();
+    // A list is read row by row, unless it is named to be read whole (a log, a folder's list).
+    if (item->activeFocusOnTab())
+        return !isView(item) || readsWhole(item);
+    for (const QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->activeFocusOnTab())
+            return isView(around) && item->parentItem() == around->property("contentItem").value<QQuickItem *>();
     }
     return false;
+}
+
+// A control the keyboard can be given: one it rests on, or a list of rows, which hands it to its
+// current row.
+bool canTake(const QQuickItem *item)
+{
+    return takesKeys(item) || (item->activeFocusOnTab() && isView(item) && item->property("count").toInt() > 0);
 }
 
 bool isPopup(const QQuickItem *item)
@@ -42,9 +91,11 @@ void collect(QQuickItem *item, QList<QQuickItem *> &found)
         // Popups are layers of their own; what they hold is no control of the page under them.
         if (!child->isVisible() || child->inherits("QQuickOverlay"))
             continue;
-        if (takesKeys(child) && child->isEnabled())
+        if (canTake(child) && child->isEnabled())
             found.append(child);
-        collect(child, found);
+        // A list that is one stop is given the keyboard whole: it hands it to its current row.
+        if (!isView(child) || !child->activeFocusOnTab())
+            collect(child, found);
     }
 }
 
@@ -111,10 +162,14 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     // Whether the keyboard or the pointer acted last decides whether the control that takes the
     // keyboard shows its ring.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         m_keyboardLast = true;
-    else if (event->type() == QEvent::MouseButtonPress)
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        m_tabbing = key == Qt::Key_Tab ? 1 : key == Qt::Key_Backtab ? -1 : 0;
+    } else if (event->type() == QEvent::MouseButtonPress) {
         m_keyboardLast = false;
+        m_tabbing = 0;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -134,9 +189,36 @@ void FocusKeeper::focusChanged()
     QQuickItem *now = m_window->activeFocusItem();
     if (m_last && m_last->item && m_last->item->window() == m_window)
         m_last->position = placeOf(m_last->item);
+    watch(now);
+    if (!remember(now))
+        settleLater();
+}
+
+void FocusKeeper::watch(QQuickItem *item)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_watched))
+        disconnect(connection);
+    m_watched.clear();
+    if (!item)
+        return;
+    // Qt leaves the keyboard on a control that hides itself, is disabled or is rebuilt (its place
+    // taken by a twin) without telling the window, and on a row of a list whose current row moves.
+    m_watched = {connect(item, &QQuickItem::visibleChanged, this, &FocusKeeper::settleLater),
+                 connect(item, &QQuickItem::enabledChanged, this, &FocusKeeper::settleLater),
+                 connect(item, &QObject::destroyed, this, &FocusKeeper::settleLater)};
+    for (QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->activeFocusOnTab() && isView(around)) {
+            m_watched.append(connect(around, SIGNAL(currentItemChanged()), this, SLOT(settleLater())));
+            break;
+        }
+    }
+}
+
+void FocusKeeper::settleLater()
+{
     // Settled once the change that moved it is done: a popup that opens gives the keyboard to its own
     // control only after it took it itself, and a list's row becomes a Tab stop after it took it.
-    if (!remember(now) && !std::exchange(m_settling, true))
+    if (!std::exchange(m_settling, true))
         QTimer::singleShot(0, this, &FocusKeeper::settle);
 }
 
@@ -184,15 +266,31 @@ void FocusKeeper::settle()
     QQuickItem *now = m_window->activeFocusItem();
     if (!m_last || remember(now))
         return;
-    // An open popup leads its own keyboard (a menu's entries need be no Tab stops).
-    if (QQuickItem *layer = now ? layerOf(now) : nullptr; layer && isPopup(layer) && layerShown(layer))
+    // A list that is one stop hands the keyboard to its current row, where its rows take it.
+    if (now && isView(now) && !takesKeys(now)) {
+        if (auto *row = now->property("currentItem").value<QQuickItem *>(); row && row->hasFocus() && usable(row))
+            return give(row);
+    }
+    // An open menu leads its own keyboard (its entries need be no Tab stops; one the pointer opened
+    // starts on none); a sheet or dialog starts on its first control.
+    if (QQuickItem *layer = now ? layerOf(now) : nullptr; layer && isPopup(layer) && layerShown(layer)) {
+        if (!layer->parent()->inherits("QQuickMenu") && !takesKeys(now) && now != layer)
+            give(firstIn(layer));
         return;
+    }
+    // Tab onto what is no resting place goes on in the same direction.
+    QQuickItem *next = now;
+    for (int step = 0; next && m_tabbing != 0 && step < 500; ++step) {
+        next = next->nextItemInFocusChain(m_tabbing > 0);
+        if (next && usable(next) && canTake(next))
+            return give(next);
+    }
     give(target(*m_last));
 }
 
 QQuickItem *FocusKeeper::target(const Stop &lost) const
 {
-    if (usable(lost.item))
+    if (usable(lost.item) && takesKeys(lost.item))
         return lost.item;
     if (!lost.inLayer || layerShown(lost.layer)) {
         if (QQuickItem *near = nearestIn(lost.inLayer ? lost.layer.data() : m_window->contentItem(), lost.position))
@@ -241,7 +339,7 @@ QQuickItem *FocusKeeper::firstIn(QQuickItem *root) const
         return nullptr;
     // The Tab chain follows the drawn order.
     QQuickItem *next = root->nextItemInFocusChain(true);
-    if (next && root->isAncestorOf(next) && usable(next))
+    if (next && root->isAncestorOf(next) && usable(next) && canTake(next))
         return next;
     return nearestIn(root, placeOf(root) - QPointF(1, 1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -54,6 +55,10 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusChanged();
+    // Follows what `item` (the keyboard's holder) becomes, to move the keyboard when it is no
+    // resting place any more.
+    void watch(QQuickItem *item);
+    Q_SLOT void settleLater();
     // Keeps `now` as the last control with the keyboard; false when it is none.
     bool remember(QQuickItem *now);
     Layer &entryOf(QQuickItem *layer);
@@ -73,5 +78,8 @@ private:
     QHash<const QQuickItem *, Layer> m_layers;
     QPointer<QQuickItem> m_shownPage;
     bool m_keyboardLast = false;
+    // 1 while Tab moved the keyboard last, -1 for Shift+Tab, else 0.
+    int m_tabbing = 0;
     bool m_settling = false;
+    QList<QMetaObject::Connection> m_watched;
 };

@@ -111,6 +111,8 @@ bool KeyboardAccess::click(QObject *button, int key, int modifiers, bool autoRep
         return false;
     if (autoRepeat)
         return true;
+    // A menu the button opens starts on its first entry.
+    const QScopedValueRollback byKey(openingByKey, true);
     if (button->property("checkable").toBool())
         QMetaObject::invokeMethod(button, "toggle");
     QMetaObject::invokeMethod(button, "clicked");

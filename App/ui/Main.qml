@@ -86,7 +86,16 @@ AppWindow {
                 Action {
                     text: qsTr("New Download")
                     shortcut: "Ctrl+N"
-                    onTriggered: window.commands.newDownload()
+                    // For typing a link: the keyboard goes to the empty link field, whatever window
+                    // or control had it.
+                    onTriggered: {
+                        window.commands.newDownload();
+                        content.focusLink();
+                        if (!window.active) {
+                            window.raise();
+                            window.requestActivate();
+                        }
+                    }
                 }
                 Action {
                     text: qsTr("Paste Link && Fetch")

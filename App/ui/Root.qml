@@ -45,6 +45,12 @@ Item {
             (shellSlot.item as MusicShell).focusSearch();
     }
 
+    // New Download puts the cursor in the link field.
+    function focusLink() {
+        if (shellSlot.item)
+            (shellSlot.item as MusicShell).focusLink();
+    }
+
     onShownChanged: load()
     Component.onCompleted: load()
 

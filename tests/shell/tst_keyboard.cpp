@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "engine/DownloadTask.h"
 #include "shell/QuitDialog.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/downloader/HistoryViewModel.h"
 #include "ui/downloader/LogSheetModel.h"
 #include "ui/root/CommandController.h"
@@ -244,6 +245,136 @@ QStringList pointerHandlers(const QString &folder)
     return found;
 }
 
+// Why what has the keyboard of `window` is no control a screen reader names: the window itself, a
+// label, a panel, a list with no row, something hidden; empty when it is one.
+QString restingFault(QQuickWindow *window)
+{
+    QQuickItem *item = window->activeFocusItem();
+    if (!item || item == window->contentItem())
+        return QStringLiteral("nothing has the keyboard");
+    QString what = QString::fromLatin1(item->metaObject()->className()) + u':' + item->objectName();
+    for (const QQuickItem *around = item->parentItem(); around && item->objectName().isEmpty();
+         around = around->parentItem()) {
+        if (!around->objectName().isEmpty()) {
+            what += QStringLiteral(" in ") + around->objectName();
+            break;
+        }
+    }
+    if (!item->isVisible() || !item->isEnabled())
+        return what + QStringLiteral(" is hidden or disabled");
+    // A row of a list that is one Tab stop holds it as the list's current row.
+    bool row = false;
+    for (const QQuickItem *around = item->parentItem(); around && !row; around = around->parentItem())
+        row = around->activeFocusOnTab() && around->property("currentItem").value<QQuickItem *>() == item;
+    const bool field = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    // A list holds it itself only when it is read whole (a log, a folder's list), by its name.
+    const QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    const bool list = item->inherits("QQuickItemView") && (!face || face->text(QAccessible::Name).isEmpty());
+    if (list || !(item->activeFocusOnTab() || field || row || KeyboardAccess::inPopup(item)))
+        return what + QStringLiteral(" is no control");
+    // Offscreen, with no bridge to a screen reader, Qt Quick's buttons are read by their object name.
+    static const QList<QAccessible::Role> labels{QAccessible::StaticText, QAccessible::Heading,   QAccessible::Pane,
+                                                 QAccessible::Grouping,   QAccessible::Separator, QAccessible::Window};
+    if (face && labels.contains(face->role()))
+        return what + QStringLiteral(" reads as a label or panel");
+    QString name = face ? face->text(QAccessible::Name) : QString();
+    if (!QAccessible::isActive() && name.isEmpty())
+        name = item->property("text").toString() + item->objectName();
+    if (name.trimmed().isEmpty())
+        return what + QStringLiteral(" has no name");
+    return {};
+}
+
+// Why the keyboard is not where it should be after an action in `window`: restingFault, or a menu
+// command that no longer answers its key (Toggle Shuffle, pressed twice to leave things as they were).
+QString afterAction(QQuickWindow *window, PlayerManager &player)
+{
+    if (QString fault = restingFault(window); !fault.isEmpty())
+        return fault;
+    for (int press = 0; press < 2; ++press) {
+        const bool shuffled = player.shuffle();
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        if (player.shuffle() == shuffled)
+            return QStringLiteral("Ctrl+Alt+S does nothing with the keyboard on ") + focused(window);
+    }
+    return {};
+}
+
+// A page or face of the music window, as the narrow walk of the gallery shows them: its name, how it
+// is brought up, and an item it shows once it is up.
+struct KeyFace
+{
+    const char *name;
+    std::function<void(KeyboardApp &)> show;
+    const char *shows;
+};
+QList<KeyFace> keyFaces()
+{
+    using Kind = Route::Kind;
+    const auto route = [](const Route &to) {
+        return [to](KeyboardApp &app) {
+            app.test.app.state().setShowNowPlaying(false);
+            app.test.app.state().setRoute(to);
+        };
+    };
+    const auto downloads = [](SidebarItem segment) {
+        return [segment](KeyboardApp &app) {
+            AppState &state = app.test.app.state();
+            state.setShowNowPlaying(false);
+            state.setSelection(segment);
+            state.setRoute({Kind::Downloads, {}});
+        };
+    };
+    // The settings page on a tab of Preferences, or (`tab` -1) on Diagnostics, chosen by a click.
+    const auto settings = [](int tab) {
+        return [tab](KeyboardApp &app) {
+            app.test.app.state().setShowNowPlaying(false);
+            app.test.app.state().setRoute({Kind::Settings, {}});
+            const QQuickItem *segment = shown(app.window, tab < 0 ? "segment1" : "segment0");
+            if (segment && !segment->property("lit").toBool())
+                QTest::mouseClick(app.window, Qt::LeftButton, {},
+                                  segment->mapToScene(segment->boundingRect().center()).toPoint());
+            if (QQuickItem *tabs = tab < 0 ? nullptr : shown(app.window, "settingsTabs"))
+                tabs->setProperty("currentIndex", tab);
+        };
+    };
+    return {
+        {"home", route({Kind::Home, {}}), "routeScreen"},
+        {"explore", route({Kind::Explore, {}}), "mood:Chill"},
+        {"playlists", route({Kind::Playlists, {}}), "playlistGrid"},
+        {"playlist",
+         [route](KeyboardApp &app) {
+             // Made again after its Delete.
+             LibraryStore &library = app.test.app.state().library();
+             if (!library.playlist(app.playlist.id))
+                 app.playlist = library.createPlaylist(app.playlist.name, app.playlist.tracks);
+             route(Route::playlist(app.playlist.id))(app);
+         },
+         "songList"},
+        {"liked", route({Kind::Liked, {}}), "routeScreen"},
+        {"recent", route({Kind::Recent, {}}), "routeScreen"},
+        {"downloaded", route({Kind::LibraryDownloads, {}}), "routeScreen"},
+        {"search-songs",
+         [route](KeyboardApp &app) {
+             AppState &state = app.test.app.state();
+             if (state.route().kind != Kind::Search)
+                 state.search().submit(QStringLiteral("lofi"), &state.player());
+             route({Kind::Search, {}})(app);
+         },
+         "resultsList"},
+        {"now-playing", [](KeyboardApp &app) { app.test.app.state().setShowNowPlaying(true); }, "closeButton"},
+        {"downloads-active", downloads(SidebarItem::Queue), "downloadsHeader"},
+        {"downloads-finished", downloads(SidebarItem::History), "downloadsHeader"},
+        {"downloads-from-link", downloads(SidebarItem::Download), "linkField"},
+        {"settings-music", settings(0), "tab:Music"},
+        {"settings-general", settings(1), "tab:General"},
+        {"settings-formats", settings(2), "tab:Formats"},
+        {"settings-network", settings(3), "tab:Network"},
+        {"settings-tools", settings(4), "tab:Tools"},
+        {"settings-diagnostics", settings(-1), "settingsHeader"},
+    };
+}
+
 } // namespace
 
 // The music window with the keyboard alone, and as a screen reader reads it over AT-SPI.
@@ -362,13 +493,16 @@ private Q_SLOTS:
         QCOMPARE(focused(window), QStringLiteral("searchInput"));
         QCOMPARE(window->activeFocusItem()->property("selectedText").toString(), QStringLiteral("lofi"));
 
-        // The top bar's menus closed by Escape give the keyboard back to their buttons.
-        for (const QString &button : {QStringLiteral("outputPicker"), QStringLiteral("overflowMenuButton")}) {
-            QCOMPARE(tabTo(window, button), QStringList());
+        // The top bar's menus, opened by Return on their first entry and named, closed by Escape give
+        // the keyboard back to their buttons.
+        for (const auto &[button, menu] :
+             {std::pair{"outputPicker", "outputMenu"}, {"overflowMenuButton", "overflowMenu"}}) {
+            QCOMPARE(tabTo(window, QLatin1String(button)), QStringList());
             QTest::keyClick(window, Qt::Key_Return);
-            QTRY_VERIFY(!window->activeFocusItem() || !window->activeFocusItem()->activeFocusOnTab());
+            QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickMenuItem"));
+            QVERIFY(!menuName(window, menu).isEmpty());
             QTest::keyClick(window, Qt::Key_Escape);
-            QTRY_COMPARE(focused(window), button);
+            QTRY_COMPARE(focused(window), QLatin1String(button));
         }
 
         // A genre tile opens its search, whose page leaves the keyboard on a control.
@@ -587,6 +721,117 @@ private Q_SLOTS:
         QCOMPARE(tabTo(mini, QStringLiteral("miniRow:Song 5")), QStringList());
         QTest::keyClick(mini, Qt::Key_Return);
         QTRY_COMPARE(player.current()->title, QStringLiteral("Song 5"));
+    }
+
+    // On every page and face, each control Tab reaches is pressed by its key (Delete on a row that
+    // takes it, Return on anything else): the keyboard stays on a named control, and the menus'
+    // keys still answer. So does a click on each segment and tab with the keyboard in the page.
+    void everyControlPressed()
+    {
+        KeyboardApp app;
+        QVERIFY(app.ready);
+        AppState &state = app.test.app.state();
+        PlayerManager &player = state.player();
+        QQuickWindow *window = app.window;
+        QCursor::setPos(window->screen()->geometry().bottomRight());
+        window->resize(1020, 660);
+        fillDownloads(app);
+        for (const Track &track : PlayerRig::tracks(4))
+            state.library().toggleLike(track);
+        player.play(PlayerRig::tracks(8), 0, false);
+        QTRY_VERIFY(player.current());
+        state.setShowQueue(true);
+        int pressed = 0;
+        QStringList faults;
+        for (const KeyFace &face : keyFaces()) {
+            // The Tab chain from the search field round to it, and which of it lies in the page.
+            const auto chain = [&] {
+                face.show(app);
+                if (!QTest::qWaitFor([&] { return shown(window, face.shows); }))
+                    return QList<QQuickItem *>();
+                QQuickItem *search = shown(window, "searchInput");
+                search->forceActiveFocus(Qt::TabFocusReason);
+                QList<QQuickItem *> stops{search};
+                for (QTest::keyClick(window, Qt::Key_Tab);
+                     stops.size() < 200 && !stops.contains(window->activeFocusItem());
+                     QTest::keyClick(window, Qt::Key_Tab))
+                    stops.append(window->activeFocusItem());
+                return stops;
+            };
+            const QQuickItem *content = shown(window, "contentArea");
+            // The shell's own controls (top bar, sidebar, queue panel, player bar) once, on the first page.
+            const auto inWalk = [&](const QQuickItem *item) {
+                return item && (face.name == std::string_view("home") || content->isAncestorOf(item));
+            };
+            for (int index = 0;; ++index) {
+                QList<QQuickItem *> stops = chain();
+                QVERIFY2(!stops.isEmpty(), face.name);
+                stops.removeIf([&](QQuickItem *item) { return !inWalk(item); });
+                if (index >= stops.size())
+                    break;
+                QQuickItem *control = stops[index];
+                const QString name = QString::fromLatin1(face.name) + u' ' + control->objectName();
+                // Left alone: what opens the file manager, and Download, whose queued songs' pictures
+                // come from nowhere here (a picture that fails to load prints a warning).
+                if (QStringList{QStringLiteral("revealTools"), QStringLiteral("appLog"), QStringLiteral("download"),
+                                QStringLiteral("downloadAction"), QStringLiteral("downloadButton")}
+                        .contains(control->objectName()))
+                    continue;
+                for (int tab = 0; tab < 200 && window->activeFocusItem() != control; ++tab)
+                    QTest::keyClick(window, Qt::Key_Tab);
+                const bool row = control->metaObject()->indexOfMethod("removeItem()") >= 0;
+                QTest::keyClick(window, row ? Qt::Key_Delete : Qt::Key_Return);
+                ++pressed;
+                // What the press opened (a menu, a sheet, a dialog, a window) holds the keyboard on a
+                // control too, and gives it back as Escape closes it.
+                for (int closing = 0; closing < 3; ++closing) {
+                    auto *front = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+                    QTest::qWait(1);
+                    if (front && front != window) {
+                        if (!QTest::qWaitFor([&] { return restingFault(front).isEmpty(); }, 1000))
+                            faults.append(name + QStringLiteral(", in its window: ") + restingFault(front));
+                        front->close();
+                        window->requestActivate();
+                        QVERIFY(QTest::qWaitForWindowActive(window));
+                        continue;
+                    }
+                    if (!window->activeFocusItem() || !KeyboardAccess::inPopup(window->activeFocusItem()))
+                        break;
+                    if (!QTest::qWaitFor([&] { return restingFault(window).isEmpty(); }, 1000))
+                        faults.append(name + QStringLiteral(", in what it opened: ") + restingFault(window));
+                    QTest::keyClick(window, Qt::Key_Escape);
+                }
+                QString fault;
+                if (!QTest::qWaitFor([&] { return (fault = afterAction(window, player)).isEmpty(); }, 1000))
+                    faults.append(name + QStringLiteral(": ") + fault);
+            }
+            // A click on each segment and tab, the keyboard on the page's last control.
+            for (const char *kind : {"segment", "tab:"}) {
+                for (int index = 0;; ++index) {
+                    QList<QQuickItem *> stops = chain();
+                    stops.removeIf([&](QQuickItem *item) { return !content->isAncestorOf(item); });
+                    QList<QQuickItem *> targets;
+                    for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>()) {
+                        if (item->isVisible() && item->objectName().startsWith(QLatin1String(kind)))
+                            targets.append(item);
+                    }
+                    if (index >= targets.size() || stops.isEmpty())
+                        break;
+                    stops.last()->forceActiveFocus(Qt::TabFocusReason);
+                    const QQuickItem *target = targets[index];
+                    const QString name =
+                        QString::fromLatin1(face.name) + QStringLiteral(" click ") + target->objectName();
+                    QTest::mouseClick(window, Qt::LeftButton, {},
+                                      target->mapToScene(target->boundingRect().center()).toPoint());
+                    ++pressed;
+                    QString fault;
+                    if (!QTest::qWaitFor([&] { return (fault = afterAction(window, player)).isEmpty(); }, 1000))
+                        faults.append(name + QStringLiteral(": ") + fault);
+                }
+            }
+        }
+        qInfo("%d controls pressed", pressed);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // Each pointer handler of the interface has its row in pointerKeys: a handler added without a
@@ -899,6 +1144,24 @@ private Q_SLOTS:
         QSignalSpy quits(app.test.model<CommandController>("commands"), &CommandController::quitRequested);
         QTest::keySequence(open, QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(quits.size(), 1);
+
+        // New Download, from the settings window or from the search field: the next text typed is the
+        // link, in the main window brought forward.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        AppState &state = app.test.app.state();
+        for (QWindow *from : {open, static_cast<QWindow *>(app.window)}) {
+            if (from == app.window) {
+                shown(app.window, "searchInput")->forceActiveFocus();
+                QTest::keyClick(app.window, 'x');
+                QCOMPARE(state.search().query(), QStringLiteral("x"));
+            }
+            QTest::keySequence(from, QKeySequence(Qt::CTRL | Qt::Key_N));
+            QVERIFY(QTest::qWaitForWindowActive(app.window));
+            QTest::keyClick(app.window, 'h');
+            QCOMPARE(focused(app.window), QStringLiteral("linkField"));
+            QCOMPARE(state.urlText(), QStringLiteral("h"));
+        }
     }
 };
 

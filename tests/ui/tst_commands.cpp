@@ -333,6 +333,10 @@ private Q_SLOTS:
             target = test.window()->property("settingsWindow").value<QWindow *>();
             QVERIFY(target && QTest::qWaitForWindowActive(target));
         }
+        // New Download brings the main window forward.
+        if (target != test.window() && key == Qt::Key_N &&
+            QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
         QTest::keyClick(target, Qt::Key(key), modifiers);
         QCOMPARE(observe(), after);
         if (target != test.window())

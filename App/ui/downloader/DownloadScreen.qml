@@ -21,6 +21,10 @@ Item {
             KeyboardAccess.showPage(screen)
     }
 
+    function focusLink() {
+        field.forceActiveFocus()
+    }
+
     onShownChanged: report()
     Component.onCompleted: report()
     Component.onDestruction: screen.model.shown = false

@@ -34,6 +34,10 @@ Item {
         })
     }
 
+    function focusLink() {
+        (content.item as DownloadScreen)?.focusLink()
+    }
+
     Component.onCompleted: show()
 
     Connections {

@@ -40,6 +40,9 @@ Rectangle {
     function focusSearch() {
         topBar.focusSearch()
     }
+    function focusLink() {
+        routeView.focusLink()
+    }
 
     color: Theme.bg
 
@@ -91,6 +94,7 @@ Rectangle {
             clip: true
 
             RouteView {
+                id: routeView
                 anchors.fill: parent
                 // Covered by Now Playing, the page is out of the Tab chain and of the
                 // accessibility tree.

@@ -19,6 +19,7 @@ SymbolToolButton {
     OutputMenu {
         id: menu
 
+        title: picker.help
         y: picker.height
         model: picker.model
     }

@@ -77,6 +77,11 @@ Item {
         })
     }
 
+    // The downloads screen's link field takes the keyboard (New Download).
+    function focusLink() {
+        (screen.item as DownloadsScreen)?.focusLink()
+    }
+
     Component.onCompleted: show()
 
     Connections {

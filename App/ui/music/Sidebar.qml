@@ -38,6 +38,11 @@ Rectangle {
             policy: ScrollBar.AlwaysOn
         }
 
+        // Pooled rows, kept for reuse where a deleted playlist's entry was, are hidden.
+        TabOrder {
+            content: list.contentItem
+        }
+
         onActiveFocusChanged: if (activeFocus) currentIndex = sidebar.model.selectedRow()
         Keys.onUpPressed: currentIndex = sidebar.model.step(currentIndex, -1)
         Keys.onDownPressed: currentIndex = sidebar.model.step(currentIndex, 1)

@@ -150,6 +150,7 @@ Rectangle {
     Menu {
         id: menu
         objectName: "overflowMenu"
+        title: menuButton.Accessible.name
 
         // Entries made by script belong to the menu: the menu's list alone does not keep them from the
         // script's garbage collector, which would leave entries that do nothing when chosen.

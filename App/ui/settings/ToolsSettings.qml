@@ -57,6 +57,7 @@ SettingsForm {
                 onClicked: tab.model.repairDependencies()
             }
             Button {
+                objectName: "revealTools"
                 text: tab.model.revealText
                 onClicked: tab.model.revealToolsFolder()
             }

@@ -12,7 +12,11 @@ T.SpinBox {
     padding: 0
     opacity: enabled ? 1 : 0.4
 
-    contentItem: Item {}
+    // Qt hands the box's keyboard on to its content: a screen reader names that as the box.
+    contentItem: Item {
+        Accessible.role: Accessible.SpinBox
+        Accessible.name: control.Accessible.name
+    }
 
     down.indicator: Rectangle {
         x: 0
