@@ -7,6 +7,7 @@
 // Run under xvfb-run; build with `cmake --build build --target benchmarks`.
 #include "BenchFixtures.h"
 #include "MemoryReport.h"
+#include "TestDownloads.h"
 #include "TestHttpServer.h"
 #include "TestMedia.h"
 #include "TestProfile.h"
@@ -54,19 +55,10 @@ void useDebianYtdlp()
     QFile script(AppPaths::sub(QStringLiteral("Tools")) + QStringLiteral("/yt-dlp"));
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(script.fileName()));
-    script.write("#!/bin/sh\n"
-                 "case \"$*\" in\n"
-                 "--version) echo 2026.08.19; exit ;;\n"
-                 "*--list-extractors*) seq -f 'extractor%g' 150; exit ;;\n"
-                 "esac\n"
-                 "first=1 skip=\n"
-                 "for arg do\n"
-                 "  [ \"$first\" ] && { set --; first=; }\n"
-                 "  [ \"$skip\" ] && { skip=; continue; }\n"
-                 "  case \"$arg\" in --remote-components|--js-runtimes) skip=1; continue;; esac\n"
-                 "  set -- \"$@\" \"$arg\"\n"
-                 "done\n"
-                 "exec /usr/bin/yt-dlp \"$@\"\n");
+    script.write(TestDownloads::debianYtdlpScript("case \"$*\" in\n"
+                                                  "--version) echo 2026.08.19; exit ;;\n"
+                                                  "*--list-extractors*) seq -f 'extractor%g' 150; exit ;;\n"
+                                                  "esac\n"));
     SettingsStore::set(QStringLiteral("maxConcurrent"), 3);
 }
 

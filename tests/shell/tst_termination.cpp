@@ -27,15 +27,7 @@
 namespace {
 
 // Debian's yt-dlp (2023) rejects the two options that today's site needs; everything else is its own.
-constexpr char ytdlpOfDebian[] = "#!/bin/sh\n"
-                                 "first=1 skip=\n"
-                                 "for arg do\n"
-                                 "  [ \"$first\" ] && { set --; first=; }\n"
-                                 "  [ \"$skip\" ] && { skip=; continue; }\n"
-                                 "  case \"$arg\" in --remote-components|--js-runtimes) skip=1; continue;; esac\n"
-                                 "  set -- \"$@\" \"$arg\"\n"
-                                 "done\n"
-                                 "exec /usr/bin/yt-dlp \"$@\"\n";
+const QByteArray ytdlpOfDebian = TestDownloads::debianYtdlpScript();
 
 bool partialFileGrows(const QString &folder)
 {

@@ -45,6 +45,19 @@ void installDebianTools(const TestEnvironment &environment)
     SettingsStore::set(QStringLiteral("remoteEJS"), false);
 }
 
+QByteArray debianYtdlpScript(const QByteArray &before)
+{
+    return "#!/bin/sh\n" + before +
+           "first=1 skip=\n"
+           "for arg do\n"
+           "  [ \"$first\" ] && { set --; first=; }\n"
+           "  [ \"$skip\" ] && { skip=; continue; }\n"
+           "  case \"$arg\" in --remote-components|--js-runtimes) skip=1; continue;; esac\n"
+           "  set -- \"$@\" \"$arg\"\n"
+           "done\n"
+           "exec /usr/bin/yt-dlp \"$@\"\n";
+}
+
 } // namespace TestDownloads
 
 namespace {

@@ -24,6 +24,10 @@ namespace TestDownloads {
 // the 2023 build knows no such option.
 void installDebianTools(const TestEnvironment &environment);
 
+// A yt-dlp script that runs Debian's without the two options today's site needs, which the 2023
+// build rejects; `before` runs first (it may answer and exit).
+[[nodiscard]] QByteArray debianYtdlpScript(const QByteArray &before = {});
+
 } // namespace TestDownloads
 
 // A scripted stand-in for yt-dlp in the test "Tools" folder. It answers the link
