@@ -590,7 +590,8 @@ private Q_SLOTS:
 
         // The log is a stop of the Tab chain that the keys scroll.
         QTRY_VERIFY(app.test.model<LogSheetModel>("logSheet")->text().contains(QLatin1String("Line 199")));
-        QCOMPARE(tabTo(window, QStringLiteral("logBlocks")), QStringList());
+        const QStringList passed = tabTo(window, QStringLiteral("logBlocks"));
+        QVERIFY2(passed.isEmpty(), qPrintable(passed.join(QLatin1String(", "))));
         const QQuickItem *log = window->activeFocusItem();
         const auto at = [log](const char *edge) { return log->property(edge).toBool(); };
         QVERIFY(at("atYBeginning"));

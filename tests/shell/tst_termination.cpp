@@ -224,7 +224,7 @@ private Q_SLOTS:
 
         QProcess morvane;
         start(morvane, {});
-        QVERIFY(morvane.waitForStarted());
+        QVERIFY2(morvane.waitForStarted(), qPrintable(morvane.errorString()));
         QTest::qWait(afterMs);
         QCOMPARE(::kill(pid_t(morvane.processId()), signalNumber), 0);
         QVERIFY(morvane.waitForFinished(30000));

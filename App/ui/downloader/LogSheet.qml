@@ -171,6 +171,14 @@ Popup {
 
                 width: ListView.view.width
                 implicitHeight: edit.implicitHeight
+                // The log is read and scrolled whole, from the view: a block the view hands the
+                // keyboard to (its current one, now and then) gives it back.
+                onActiveFocusChanged: {
+                    if (activeFocus) {
+                        focus = false;
+                        blocks.forceActiveFocus();
+                    }
+                }
                 onSelectedFromChanged: edit.select(selectedFrom, selectedTo)
                 onSelectedToChanged: edit.select(selectedFrom, selectedTo)
 
