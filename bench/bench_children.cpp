@@ -23,25 +23,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-// Runs the event loop until `done` holds or `ms` have passed; whether it holds.
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 double megabytes(qint64 kilobytes)
 {
@@ -134,11 +123,11 @@ int main(int argc, char *argv[])
     if (!morvane.start())
         return 1;
     morvane.shell().showMainWindow();
-    if (!waitFor([&] { return morvane.state().setupDone(); }, 60'000)) {
+    if (!QTest::qWaitFor([&] { return morvane.state().setupDone(); }, 60'000)) {
         std::fprintf(stderr, "bench_children: the start-up check did not pass\n");
         return 1;
     }
-    waitFor([] { return false; }, 10'000);
+    QTest::qWait(10'000);
     printTree("settled, nothing running:");
 
     const Track song{QStringLiteral("benchsong01"), QStringLiteral("Bench"), QStringLiteral("Bench"), {}, {}, {}};
@@ -149,7 +138,7 @@ int main(int argc, char *argv[])
     for (int n = 1; n <= 3; ++n)
         tasks << morvane.state().downloads().enqueue(clip(server, n));
     for (int round = 1; round <= 3; ++round) {
-        waitFor([] { return false; }, 10'000);
+        QTest::qWait(10'000);
         QStringList states;
         for (const DownloadTask *task : tasks)
             states << QStringLiteral("%1 %2%")
