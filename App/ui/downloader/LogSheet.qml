@@ -176,7 +176,7 @@ Popup {
                 onActiveFocusChanged: {
                     if (activeFocus) {
                         focus = false;
-                        blocks.forceActiveFocus();
+                        ListView.view.forceActiveFocus();
                     }
                 }
                 onSelectedFromChanged: edit.select(selectedFrom, selectedTo)
