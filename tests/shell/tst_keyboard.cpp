@@ -745,32 +745,40 @@ private Q_SLOTS:
         int pressed = 0;
         QStringList faults;
         for (const KeyFace &face : keyFaces()) {
-            // The Tab chain from the search field round to it, and which of it lies in the page.
-            const auto chain = [&] {
+            const QQuickItem *content = shown(window, "contentArea");
+            // The Tab chain from the search field round to it, of what is still there once it is
+            // walked (a list may rebuild its rows meanwhile), and of that what `keep` takes.
+            const auto chain = [&](const auto &keep) {
                 face.show(app);
+                QList<QPointer<QQuickItem>> stops;
                 if (!QTest::qWaitFor([&] { return shown(window, face.shows); }))
-                    return QList<QQuickItem *>();
+                    return std::optional<QList<QQuickItem *>>();
                 QQuickItem *search = shown(window, "searchInput");
                 search->forceActiveFocus(Qt::TabFocusReason);
-                QList<QQuickItem *> stops{search};
+                stops.append(search);
                 for (QTest::keyClick(window, Qt::Key_Tab);
                      stops.size() < 200 && !stops.contains(window->activeFocusItem());
                      QTest::keyClick(window, Qt::Key_Tab))
                     stops.append(window->activeFocusItem());
-                return stops;
+                QList<QQuickItem *> kept;
+                for (QQuickItem *stop : std::as_const(stops)) {
+                    if (stop && keep(stop))
+                        kept.append(stop);
+                }
+                return std::optional(kept);
             };
-            const QQuickItem *content = shown(window, "contentArea");
             // The shell's own controls (top bar, sidebar, queue panel, player bar) once, on the first page.
             const auto inWalk = [&](const QQuickItem *item) {
-                return item && (face.name == std::string_view("home") || content->isAncestorOf(item));
+                return face.name == std::string_view("home") || content->isAncestorOf(item);
             };
+            const auto inPage = [&](const QQuickItem *item) { return content->isAncestorOf(item); };
             for (int index = 0;; ++index) {
-                QList<QQuickItem *> stops = chain();
-                QVERIFY2(!stops.isEmpty(), face.name);
-                stops.removeIf([&](QQuickItem *item) { return !inWalk(item); });
+                const auto walked = chain(inWalk);
+                QVERIFY2(walked, face.name);
+                const QList<QQuickItem *> &stops = *walked;
                 if (index >= stops.size())
                     break;
-                QQuickItem *control = stops[index];
+                const QPointer<QQuickItem> control = stops[index];
                 const QString name = QString::fromLatin1(face.name) + u' ' + control->objectName();
                 // Left alone: what opens the file manager, and Download, whose queued songs' pictures
                 // come from nowhere here (a picture that fails to load prints a warning).
@@ -780,6 +788,10 @@ private Q_SLOTS:
                     continue;
                 for (int tab = 0; tab < 200 && window->activeFocusItem() != control; ++tab)
                     QTest::keyClick(window, Qt::Key_Tab);
+                // A control Tab no longer reaches (its list rebuilt meanwhile) is not pressed: the key
+                // would go to whatever holds the keyboard instead.
+                if (!control || window->activeFocusItem() != control)
+                    continue;
                 const bool row = control->metaObject()->indexOfMethod("removeItem()") >= 0;
                 QTest::keyClick(window, row ? Qt::Key_Delete : Qt::Key_Return);
                 ++pressed;
@@ -809,8 +821,7 @@ private Q_SLOTS:
             // A click on each segment and tab, the keyboard on the page's last control.
             for (const char *kind : {"segment", "tab:"}) {
                 for (int index = 0;; ++index) {
-                    QList<QQuickItem *> stops = chain();
-                    stops.removeIf([&](QQuickItem *item) { return !content->isAncestorOf(item); });
+                    const QList<QQuickItem *> stops = chain(inPage).value_or(QList<QQuickItem *>());
                     QList<QQuickItem *> targets;
                     for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>()) {
                         if (item->isVisible() && item->objectName().startsWith(QLatin1String(kind)))
