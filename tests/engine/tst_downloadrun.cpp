@@ -263,6 +263,8 @@ private Q_SLOTS:
             skipped += LogManager::read(task->id()).contains(QStringLiteral("nothing to download"));
         }
         QCOMPARE(skipped, 19);
+        // Each run asks once what the link is; one of them fetches the media.
+        QCOMPARE(setup.server.requestsFor(QStringLiteral("/video.mp4")).size(), tasks.size() + 1);
         QVERIFY2(mostChildren <= 2 * limit, qPrintable(QString::number(mostChildren)));
         QCOMPARE(streamTypes(file), (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
     }
