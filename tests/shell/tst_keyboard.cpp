@@ -266,7 +266,8 @@ const ReportingText reportingTextRoles[] = {
     {"downloader/HistoryRow.qml statusText", "described"},
     {"downloader/SetupScreen.qml current", "status"},
     {"downloader/SetupScreen.qml percentText", "status"},
-    {"downloader/TaskRow.qml statusLine", "text"}, // the row's progress, read with it, not at each tick
+    // The row's progress: read with the row, not spoken at each tick.
+    {"downloader/TaskRow.qml statusLine", "text"},
     {"downloader/TaskRow.qml statusText", "described"},
     {"music/EmptyState.qml message", "status"},
     {"music/ExploreView.qml trendingMessage", "alert"},
@@ -1009,7 +1010,9 @@ private Q_SLOTS:
     }
 
     // No shown button, slider, field or row without a name, and no menu with its mnemonic mark, on
-    // Home, search results, a playlist, Now Playing, and the downloader with its menus.
+    // Home, search results, a playlist, Now Playing, and the downloader with its menus. Texts that
+    // report a state, a result or an error are read with their role: on the setup screen, after a
+    // search with no results or a failed fetch, for the fetched media and in the Mini Player.
     void accessibilityTree()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -1065,7 +1068,8 @@ private Q_SLOTS:
             const auto *steps = setup.model<SetupViewModel>("setup");
             QTRY_VERIFY_WITH_TIMEOUT(steps->failed(), 60000);
             check("the setup screen", 1);
-            QStringList lines{QStringLiteral("heading Setting up Morvane"), QStringLiteral("status ") + steps->current(),
+            QStringList lines{QStringLiteral("heading Setting up Morvane"),
+                              QStringLiteral("status ") + steps->current(),
                               QStringLiteral("alert Some components couldn’t be installed. Check your internet "
                                              "connection and try again.")};
             for (const ComponentRowPresentation &row : steps->rows())
@@ -1200,7 +1204,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(app.window, "subLangs"), 30000);
         QTRY_VERIFY(!state.player().errorMessage().isEmpty());
         check("From Link", 34);
-        reads({QStringLiteral("alert ") + state.player().errorMessage(), QStringLiteral("notification Added to the queue"),
+        reads({QStringLiteral("alert ") + state.player().errorMessage(),
+               QStringLiteral("notification Added to the queue"),
                QStringLiteral("status ") + shown(app.window, "mediaTitle")->property("text").toString(),
                QStringLiteral("picker Container"), QStringLiteral("field Languages (e.g. en.*,de)")});
         state.setToast(std::nullopt);
