@@ -12,6 +12,7 @@
 #include "ui/KeyboardAccess.h"
 #include "ui/downloader/HistoryViewModel.h"
 #include "ui/downloader/LogSheetModel.h"
+#include "ui/downloader/SetupViewModel.h"
 #include "ui/root/CommandController.h"
 #include "ui/root/RootViewModel.h"
 
@@ -240,6 +241,102 @@ QStringList pointerHandlers(const QString &folder)
                 found.append(
                     QStringLiteral("%1 %2 %3")
                         .arg(QDir(folder).relativeFilePath(file.fileName()), kind, QString::number(++counts[kind])));
+        }
+    }
+    return found;
+}
+
+// Every text of the interface that reports a state, a result or an error (its file and the property
+// it reads, as reportingTexts names them) and how a screen reader meets it: "status" and "alert"
+// are spoken as they show or change, "heading" is a screen's title, "text" a line read within its
+// row, "described" the name or description of the control around it.
+struct ReportingText
+{
+    const char *text;
+    const char *role;
+};
+const ReportingText reportingTextRoles[] = {
+    {"components/FolderChooser.qml error", "alert"},
+    {"downloader/ComponentRow.qml detail", "status"},
+    {"downloader/DiagnosticsScreen.qml detail", "status"},
+    {"downloader/DownloadForm.qml title", "status"},
+    {"downloader/DownloadScreen.qml failure", "alert"},
+    {"downloader/DownloadScreen.qml loadingText", "status"},
+    {"downloader/HistoryRow.qml detail", "text"},
+    {"downloader/HistoryRow.qml statusText", "described"},
+    {"downloader/SetupScreen.qml current", "status"},
+    {"downloader/SetupScreen.qml percentText", "status"},
+    // The row's progress: read with the row, not spoken at each tick.
+    {"downloader/TaskRow.qml statusLine", "text"},
+    {"downloader/TaskRow.qml statusText", "described"},
+    {"music/EmptyState.qml message", "status"},
+    {"music/ExploreView.qml trendingMessage", "alert"},
+    {"music/MenuBarPlayer.qml errorMessage", "alert"},
+    {"music/MenuBarPlayer.qml statusText", "status"},
+    {"music/MenuBarPlayer.qml title", "status"},
+    {"music/NamePromptSheet.qml title", "heading"},
+    {"music/NowPlayingView.qml title", "status"},
+    {"music/PlayerBar.qml statusText", "described"},
+    {"music/PlayerBar.qml title", "described"},
+    {"music/SearchFailedFace.qml message", "alert"},
+    {"music/SearchLoadingFace.qml notice", "status"},
+    {"music/SearchResultsHeader.qml count", "status"},
+    {"music/SearchResultsHeader.qml title", "heading"},
+    {"music/SongListHeader.qml detail", "status"},
+    {"music/SongListHeader.qml emptyMessage", "status"},
+    {"music/SongListHeader.qml title", "heading"},
+};
+
+// The texts (Text, Label, TextEdit) of the QML files under `folder` whose text reads a status, a
+// step, a count, a message, an error or a view model's title (the song playing, the fetched media),
+// as "file property role", the role as in reportingTextRoles, "none" for a text a reader misses.
+QStringList reportingTexts(const QString &folder)
+{
+    static const QRegularExpression start(QStringLiteral("^\\s*(Text|Label|TextEdit)\\s*\\{"));
+    static const QRegularExpression binding(QStringLiteral("^\\s*text\\s*:"));
+    static const QRegularExpression reported(
+        QStringLiteral("\\.(?:model\\.(title)|(status\\w*|current|percent\\w*|loading\\w*|\\w*[mM]essage|\\w*[eE]rror|"
+                       "failure|notice|count|detail))\\b"));
+    static const QRegularExpression role(QStringLiteral("^\\s*Accessible\\.role\\s*:\\s*Accessible\\.(\\w+)"));
+    static const QHash<QString, QString> roles{{QStringLiteral("StatusBar"), QStringLiteral("status")},
+                                               {QStringLiteral("AlertMessage"), QStringLiteral("alert")},
+                                               {QStringLiteral("Heading"), QStringLiteral("heading")},
+                                               {QStringLiteral("StaticText"), QStringLiteral("text")}};
+    QStringList found;
+    for (QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        const QString source = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        // The text's own lines, not those of items inside it.
+        qsizetype depth = 0;
+        qsizetype text = -1;
+        QStringList read;
+        QString kind;
+        for (const QString &line : source.split(u'\n')) {
+            if (text < 0 && start.match(line).hasMatch()) {
+                text = depth;
+                read.clear();
+                kind = QStringLiteral("none");
+            } else if (text >= 0 && depth == text + 1) {
+                for (auto match = reported.globalMatch(line); binding.match(line).hasMatch() && match.hasNext();) {
+                    const QRegularExpressionMatch property = match.next();
+                    read.append(property.captured(1) + property.captured(2));
+                }
+                if (const QRegularExpressionMatch given = role.match(line); given.hasMatch())
+                    kind = roles.value(given.captured(1), given.captured(1));
+            }
+            depth += line.count(u'{') - line.count(u'}');
+            if (text < 0 || depth > text)
+                continue;
+            for (const QString &property : std::as_const(read)) {
+                const bool described =
+                    kind == u"none" &&
+                    source.contains(QRegularExpression(
+                        QStringLiteral("Accessible\\.(name|description)\\s*:.*\\b%1\\b").arg(property)));
+                found.append(QStringLiteral("%1 %2 %3")
+                                 .arg(QDir(folder).relativeFilePath(file.fileName()), property,
+                                      described ? QStringLiteral("described") : kind));
+            }
+            text = -1;
         }
     }
     return found;
@@ -859,6 +956,21 @@ private Q_SLOTS:
         QCOMPARE(handlers, rows);
     }
 
+    // Each text that reports a state, a result or an error is read: none without a role, each with
+    // its row in reportingTextRoles, and no row left after its text went.
+    void everyReportingTextIsRead()
+    {
+        QStringList rows;
+        for (const ReportingText &row : reportingTextRoles)
+            rows.append(QLatin1String(row.text) + u' ' + QLatin1String(row.role));
+        QStringList texts = reportingTexts(QStringLiteral(MORVANE_UI_SOURCE_DIR));
+        const QStringList unread = texts.filter(QRegularExpression(QStringLiteral(" none$")));
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+        texts.sort();
+        rows.sort();
+        QCOMPARE(texts, rows);
+    }
+
     // Tab from the sidebar through the page to the player bar, twice: the same stops both times, in
     // the order they are drawn (a list's buttons before its rows, a page's footer after its
     // shelves), and under Now Playing none of the page's.
@@ -909,7 +1021,9 @@ private Q_SLOTS:
     }
 
     // No shown button, slider, field or row without a name, and no menu with its mnemonic mark, on
-    // Home, search results, a playlist, Now Playing, and the downloader with its menus.
+    // Home, search results, a playlist, Now Playing, and the downloader with its menus. Texts that
+    // report a state, a result or an error are read with their role: on the setup screen, after a
+    // search with no results or a failed fetch, for the fetched media and in the Mini Player.
     void accessibilityTree()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -924,10 +1038,6 @@ private Q_SLOTS:
             bus.terminate();
             bus.waitForFinished();
         });
-        KeyboardApp app;
-        QVERIFY(app.ready);
-        AppState &state = app.test.app.state();
-
         // With a window's title, each shown control of that window must also be among `reach`. What
         // a reader reads beyond names (alerts, rows, pickers, fields, disabled controls, lines) goes
         // to `read`.
@@ -946,7 +1056,7 @@ private Q_SLOTS:
             QVERIFY2(lines.first().section(u' ', 1).toInt() >= least,
                      qPrintable(QString::fromLatin1(screen) + lines.first()));
             static const QRegularExpression readLine(
-                QStringLiteral("^(alert|notification|menu|row|status|picker|field|disabled|line) "));
+                QStringLiteral("^(alert|notification|menu|row|status|heading|picker|field|disabled|line) "));
             read = lines.mid(1).filter(readLine);
             QStringList faults = lines.mid(1);
             faults.removeIf([&](const QString &line) {
@@ -955,6 +1065,31 @@ private Q_SLOTS:
             });
             QVERIFY2(faults.isEmpty(), qPrintable(QString::fromUtf8(screen) + u'\n' + faults.join(u'\n')));
         };
+        // The lines a reader must read, QVERIFY-ing each.
+        const auto reads = [&read](const QStringList &lines) {
+            for (const QString &line : lines)
+                QVERIFY2(read.contains(line), qPrintable(line + u'\n' + read.join(u'\n')));
+        };
+        // The setup screen after a failed install (the local mirror serves no tool): its title, step,
+        // tool rows and failure.
+        {
+            TestApp setup;
+            QVERIFY(setup.app.start());
+            setup.window()->show();
+            const auto *steps = setup.model<SetupViewModel>("setup");
+            QTRY_VERIFY_WITH_TIMEOUT(steps->failed(), 60000);
+            check("the setup screen", 1);
+            QStringList lines{QStringLiteral("heading Setting up Morvane"),
+                              QStringLiteral("status ") + steps->current(),
+                              QStringLiteral("alert Some components couldn’t be installed. Check your internet "
+                                             "connection and try again.")};
+            for (const ComponentRowPresentation &row : steps->rows())
+                lines.append(QStringLiteral("status ") + row.detail);
+            reads(lines);
+        }
+        KeyboardApp app;
+        QVERIFY(app.ready);
+        AppState &state = app.test.app.state();
         // Of the rows read, those named in `names`, in the order read.
         const auto rows = [&read](const QStringList &names) {
             QStringList found;
@@ -985,6 +1120,10 @@ private Q_SLOTS:
         state.search().submit(QStringLiteral("lofi"), &state.player());
         QTRY_VERIFY(shown(app.window, "trackRow2"));
         check("Search results", 30);
+        state.search().submit(QStringLiteral("nothing"), &state.player());
+        QTRY_VERIFY(shown(app.window, "failedFace"));
+        check("no results", 20);
+        reads({QStringLiteral("alert No results for \u201Cnothing\u201D.")});
 
         state.setRoute(Route::playlist(app.playlist.id));
         QTRY_VERIFY(shown(app.window, "trackRow1"));
@@ -1051,11 +1190,21 @@ private Q_SLOTS:
             read.filter(QRegularExpression(QStringLiteral("^line .*(Fetching the page|Writing the file)$"))).size(), 2);
         QTest::keyClick(app.window, Qt::Key_Escape);
 
-        // The banner and the toast while shown; the form's pickers and fields by their labels.
+        // A fetch failed; the banner and the toast while shown; the fetched media's title, the form's
+        // pickers and fields by their labels.
+        const FakeYtDlp fetcher(app.test.env);
+        fetcher.answer({}, "ERROR: Unable to download webpage: <urlopen error timed out>\n", 1);
+        state.setSelection(SidebarItem::Download);
+        state.setUrlText(QStringLiteral("https://media.example/gone"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(app.window, "failureText"), 30000);
+        check("a failed fetch", 20);
+        const QString failure = shown(app.window, "failureText")->property("text").toString();
+        QVERIFY2(failure.startsWith(QLatin1String("Network problem.")), qPrintable(failure));
+        reads({QStringLiteral("alert ") + failure});
         SettingsStore::set(QStringLiteral("writeSubs"), true);
         QFile video(QStringLiteral(MORVANE_TEST_DATA_DIR "/downloadform/video.json"));
         QVERIFY(video.open(QIODevice::ReadOnly));
-        FakeYtDlp(app.test.env).answer(video.readAll());
+        fetcher.answer(video.readAll());
         const Track broken = PlayerRig::track(10);
         catalog.answers.insert(broken.id, MusicError{QStringLiteral("The stream ended early.")});
         state.player().play(broken);
@@ -1066,11 +1215,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(app.window, "subLangs"), 30000);
         QTRY_VERIFY(!state.player().errorMessage().isEmpty());
         check("From Link", 34);
-        for (const QString &line :
-             {QStringLiteral("alert ") + state.player().errorMessage(),
-              QStringLiteral("notification Added to the queue"), QStringLiteral("picker Container"),
-              QStringLiteral("field Languages (e.g. en.*,de)")})
-            QVERIFY2(read.contains(line), qPrintable(line));
+        reads({QStringLiteral("alert ") + state.player().errorMessage(),
+               QStringLiteral("notification Added to the queue"),
+               QStringLiteral("status ") + shown(app.window, "mediaTitle")->property("text").toString(),
+               QStringLiteral("picker Container"), QStringLiteral("field Languages (e.g. en.*,de)")});
         state.setToast(std::nullopt);
         state.setPreset(Preset::Custom);
         NamePrompt prompt;
@@ -1119,6 +1267,15 @@ private Q_SLOTS:
         // With its queue open, so its rows are read and reached too.
         QVERIFY(QMetaObject::invokeMethod(mini->findChild<QObject *>(QStringLiteral("queueDisclosure")), "activate"));
         check("Mini Player", 14, "Mini Player", reached(mini));
+        // Its song and its artist or state; after a song failed, the error.
+        const auto text = [mini](const char *label) {
+            return mini->findChild<QObject *>(QLatin1String(label))->property("text").toString();
+        };
+        reads({QStringLiteral("status ") + text("titleLabel"), QStringLiteral("status ") + text("statusLabel")});
+        state.player().play(broken);
+        QTRY_VERIFY(!state.player().errorMessage().isEmpty());
+        check("Mini Player after a failed song", 10, "Mini Player", reached(mini));
+        reads({QStringLiteral("status ") + text("titleLabel"), QStringLiteral("alert ") + text("errorLabel")});
     }
 
     // Escape and Ctrl+W close the settings window; Ctrl+, and Ctrl+Q do in it what they do in the

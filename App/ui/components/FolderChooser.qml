@@ -119,6 +119,8 @@ Dialog {
             Layout.fillWidth: true
             visible: text !== ""
             text: chooser.model.error
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.red

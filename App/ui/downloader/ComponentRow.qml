@@ -39,6 +39,8 @@ RowLayout {
 
         Text {
             text: line.row.name
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.text
             font.pixelSize: Theme.body
@@ -47,6 +49,8 @@ RowLayout {
         Text {
             width: parent.width
             text: line.row.detail
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.dim
             font.pixelSize: Theme.caption

@@ -133,6 +133,8 @@ ScrollView {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         text: parent.modelData.detail
+                        Accessible.role: Accessible.StatusBar
+                        Accessible.name: text
                         color: Theme.dim
                         font.pixelSize: Theme.body
                     }

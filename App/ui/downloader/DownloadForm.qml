@@ -63,6 +63,8 @@ ColumnLayout {
                                                     : implicitHeight
                 clip: true
                 text: form.model.title
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap

@@ -184,6 +184,8 @@ Item {
                     }
                     Text {
                         text: screen.model.loadingText
+                        Accessible.role: Accessible.StatusBar
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         color: Theme.dim
                         font.pixelSize: Theme.body
@@ -215,6 +217,8 @@ Item {
                             objectName: "failureText"
                             Layout.fillWidth: true
                             text: screen.model.failure
+                            Accessible.role: Accessible.AlertMessage
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             color: Theme.orange
                             wrapMode: Text.WordWrap

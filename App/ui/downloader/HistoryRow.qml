@@ -169,6 +169,8 @@ Rectangle {
             Text {
                 width: parent.width
                 text: row.detail
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: Theme.roleColour(row.detailColor)
                 font.pixelSize: Theme.caption

@@ -30,6 +30,8 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "Setting up Morvane"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: Theme.text
                 font.pixelSize: Theme.largeTitle
@@ -54,12 +56,15 @@ Item {
             ProgressBar {
                 width: parent.width
                 value: screen.model.overall
+                Accessible.name: screen.model.current
             }
             RowLayout {
                 width: parent.width
                 Text {
                     Layout.fillWidth: true
                     text: screen.model.current
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     color: Theme.text
                     font.pixelSize: Theme.callout
@@ -67,6 +72,8 @@ Item {
                 }
                 Text {
                     text: screen.model.percentText
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     color: Theme.dim
                     font.pixelSize: Theme.callout
@@ -120,6 +127,8 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Some components couldn’t be installed. Check your internet connection and try again."
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: Theme.red
                 font.pixelSize: Theme.callout

@@ -197,6 +197,8 @@ Item {
             Text {
                 width: parent.width
                 text: row.statusLine
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 // Changes every tick of a running download: no look for markup each time.
                 textFormat: Text.PlainText
                 color: Theme.roleColour(row.statusLineColor)

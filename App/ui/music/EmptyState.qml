@@ -31,6 +31,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: state.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.text
             font.pixelSize: Theme.title3
@@ -43,6 +45,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: state.message
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.dim
             font.pixelSize: Theme.body

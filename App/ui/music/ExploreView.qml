@@ -84,6 +84,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, column.width - 2 * Theme.pageInset - retry.width - 8)
                     text: page.model.trendingMessage
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     color: Theme.dim
                     font.pixelSize: Theme.body

@@ -37,6 +37,8 @@ Column {
                 objectName: "titleLabel"
                 width: parent.width
                 text: player.model.hasCurrent ? player.model.title : qsTr("Nothing playing")
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
@@ -50,6 +52,8 @@ Column {
                 objectName: "statusLabel"
                 width: parent.width
                 text: player.model.hasCurrent ? player.model.statusText : qsTr("Open Morvane to search for music.")
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -104,6 +108,8 @@ Column {
         width: parent.width - 2 * player.padding
         visible: player.model.errorMessage !== ""
         text: player.model.errorMessage
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         elide: Text.ElideRight

@@ -41,6 +41,8 @@ Popup {
         Label {
             objectName: "promptTitle"
             text: sheet.model.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: Theme.headline
             font.bold: true

@@ -24,6 +24,8 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: face.model.notice
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.dim
             font.pixelSize: Theme.body

@@ -21,6 +21,8 @@ Column {
             objectName: "resultsTitle"
             width: parent.width - 2 * Theme.pageInset
             text: header.model.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -33,6 +35,8 @@ Column {
         Text {
             objectName: "resultsCount"
             text: header.model.count
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Theme.dim
             font.pixelSize: Theme.body

@@ -57,6 +57,8 @@ Column {
                 objectName: "listTitle"
                 width: header.width - 2 * Theme.pageInset - 170
                 text: header.model.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -69,6 +71,8 @@ Column {
             Text {
                 objectName: "listDetail"
                 text: header.model.detail
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: Theme.dim
                 font.pixelSize: Theme.body
@@ -129,6 +133,8 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: header.model.emptyMessage
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: text
         textFormat: Text.PlainText
         color: Theme.dim
         font.pixelSize: Theme.body
