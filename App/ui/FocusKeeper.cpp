@@ -148,6 +148,7 @@ FocusKeeper::FocusKeeper(QQuickWindow *window)
     , m_window(window)
 {
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::focusChanged);
+    connect(window, &QWindow::activeChanged, this, &FocusKeeper::activated);
     // Shortcuts take their keys before the window sees them: the application's events tell.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -178,10 +179,19 @@ void FocusKeeper::showPage(QQuickItem *page, bool raised)
     entryOf(page) = {raised, m_last};
     if (!raised)
         m_shownPage = page;
-    QQuickItem *now = m_window->activeFocusItem();
-    const bool held = (takesKeys(now) && usable(now)) || (now && layerOf(now) && isPopup(layerOf(now)));
-    if (raised || !held)
+    if (raised || !held(m_window->activeFocusItem()))
         give(firstIn(page));
+}
+
+void FocusKeeper::activated()
+{
+    if (m_window->isActive() && !held(m_window->activeFocusItem()))
+        give(firstIn(m_window->contentItem()));
+}
+
+bool FocusKeeper::held(QQuickItem *now) const
+{
+    return (takesKeys(now) && usable(now)) || (now && layerOf(now) && isPopup(layerOf(now)));
 }
 
 void FocusKeeper::focusChanged()
