@@ -179,19 +179,20 @@ void FocusKeeper::showPage(QQuickItem *page, bool raised)
     entryOf(page) = {raised, m_last};
     if (!raised)
         m_shownPage = page;
-    if (raised || !held(m_window->activeFocusItem()))
+    QQuickItem *now = m_window->activeFocusItem();
+    const bool held = (takesKeys(now) && usable(now)) || (now && layerOf(now) && isPopup(layerOf(now)));
+    if (raised || !held)
         give(firstIn(page));
 }
 
 void FocusKeeper::activated()
 {
-    if (m_window->isActive() && !held(m_window->activeFocusItem()))
-        give(firstIn(m_window->contentItem()));
-}
-
-bool FocusKeeper::held(QQuickItem *now) const
-{
-    return (takesKeys(now) && usable(now)) || (now && layerOf(now) && isPopup(layerOf(now)));
+    // Looked at once the window's focus-in has given the keyboard back to what held it before.
+    QTimer::singleShot(0, this, [this] {
+        QQuickItem *now = m_window->activeFocusItem();
+        if (m_window->isActive() && (!now || now == m_window->contentItem()))
+            give(firstIn(m_window->contentItem()));
+    });
 }
 
 void FocusKeeper::focusChanged()

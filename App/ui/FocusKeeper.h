@@ -59,10 +59,8 @@ private:
     // resting place any more.
     void watch(QQuickItem *item);
     Q_SLOT void settleLater();
-    // The window came to the front: with the keyboard nowhere in it, its first control takes it.
+    // The window came to the front: with the keyboard on nothing in it, its first control takes it.
     void activated();
-    // Something in the window rests on `now`: a control, or an open popup or menu.
-    [[nodiscard]] bool held(QQuickItem *now) const;
     // Keeps `now` as the last control with the keyboard; false when it is none.
     bool remember(QQuickItem *now);
     Layer &entryOf(QQuickItem *layer);

@@ -22,6 +22,7 @@
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -745,19 +746,25 @@ private Q_SLOTS:
         int pressed = 0;
         QStringList faults;
         for (const KeyFace &face : keyFaces()) {
-            // The Tab chain from the search field round to it, and which of it lies in the page.
+            // The Tab chain from the search field round to it, and which of it lies in the page; without
+            // the rows a list let go of while Tab scrolled it.
             const auto chain = [&] {
+                QList<QQuickItem *> alive;
                 face.show(app);
                 if (!QTest::qWaitFor([&] { return shown(window, face.shows); }))
-                    return QList<QQuickItem *>();
+                    return alive;
                 QQuickItem *search = shown(window, "searchInput");
                 search->forceActiveFocus(Qt::TabFocusReason);
-                QList<QQuickItem *> stops{search};
+                QList<QPointer<QQuickItem>> stops{search};
                 for (QTest::keyClick(window, Qt::Key_Tab);
                      stops.size() < 200 && !stops.contains(window->activeFocusItem());
                      QTest::keyClick(window, Qt::Key_Tab))
                     stops.append(window->activeFocusItem());
-                return stops;
+                for (QQuickItem *stop : stops) {
+                    if (stop)
+                        alive.append(stop);
+                }
+                return alive;
             };
             const QQuickItem *content = shown(window, "contentArea");
             // The shell's own controls (top bar, sidebar, queue panel, player bar) once, on the first page.
