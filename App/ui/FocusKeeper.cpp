@@ -148,6 +148,7 @@ FocusKeeper::FocusKeeper(QQuickWindow *window)
     , m_window(window)
 {
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::focusChanged);
+    connect(window, &QWindow::activeChanged, this, &FocusKeeper::activated);
     // Shortcuts take their keys before the window sees them: the application's events tell.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -182,6 +183,16 @@ void FocusKeeper::showPage(QQuickItem *page, bool raised)
     const bool held = (takesKeys(now) && usable(now)) || (now && layerOf(now) && isPopup(layerOf(now)));
     if (raised || !held)
         give(firstIn(page));
+}
+
+void FocusKeeper::activated()
+{
+    // Looked at once the window's focus-in has given the keyboard back to what held it before.
+    QTimer::singleShot(0, this, [this] {
+        QQuickItem *now = m_window->activeFocusItem();
+        if (m_window->isActive() && (!now || now == m_window->contentItem()))
+            give(firstIn(m_window->contentItem()));
+    });
 }
 
 void FocusKeeper::focusChanged()

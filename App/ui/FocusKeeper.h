@@ -14,8 +14,8 @@
 // on a panel when the focused control is hidden, disabled or destroyed, or a popup or page closes;
 // there nothing reads it and typing goes nowhere. The keeper then gives it back to what opened the
 // popup or page that closed, else to the nearest control of the same page in drawn order. A page
-// shown while the keyboard is nowhere takes it on its first control. Whatever takes the keyboard is
-// scrolled into view in every scrolling area around it.
+// shown, or the window brought to the front, while the keyboard is nowhere takes it on its first
+// control. Whatever takes the keyboard is scrolled into view in every scrolling area around it.
 class FocusKeeper final : public QObject
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ private:
     // resting place any more.
     void watch(QQuickItem *item);
     Q_SLOT void settleLater();
+    // The window came to the front: with the keyboard on nothing in it, its first control takes it.
+    void activated();
     // Keeps `now` as the last control with the keyboard; false when it is none.
     bool remember(QQuickItem *now);
     Layer &entryOf(QQuickItem *layer);

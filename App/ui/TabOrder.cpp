@@ -35,14 +35,19 @@ void TabOrder::follow()
 
 void TabOrder::hideRow()
 {
-    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent()))
+    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent())) {
         row->setVisible(false);
+        // Out of the scene as well: a screen reader's walk meets hidden items too.
+        row->setParentItem(nullptr);
+    }
 }
 
 void TabOrder::showRow()
 {
-    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent()))
+    if (auto *row = qobject_cast<QQuickItem *>(sender()->parent())) {
+        row->setParentItem(m_content);
         row->setVisible(true);
+    }
 }
 
 void TabOrder::schedule()

@@ -9,9 +9,10 @@
 // to right along a line. Tab and screen readers visit items in their parent's order, but a view adds
 // its header, footer and delegates in the order it makes them (a row made while scrolling back up
 // lands last) and moves rows without restacking them, so without this the buttons above a list come
-// after its rows and a row moved up is still read below. Rows taken out of the list are hidden
-// until the view uses them again: it stops drawing them but leaves them in place (kept aside for
-// reuse, or while something still refers to them), where Tab and screen readers would find them.
+// after its rows and a row moved up is still read below. Rows taken out of the list are hidden and
+// taken out of the scene until the view uses them again: it stops drawing them but leaves them in
+// place (kept aside for reuse, or while something still refers to them), where Tab and screen
+// readers would find them.
 // Not final: QML makes its own subclass of a type it creates.
 class TabOrder : public QObject
 {

@@ -23,6 +23,7 @@
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -1056,7 +1057,7 @@ private Q_SLOTS:
             QVERIFY2(lines.first().section(u' ', 1).toInt() >= least,
                      qPrintable(QString::fromLatin1(screen) + lines.first()));
             static const QRegularExpression readLine(
-                QStringLiteral("^(alert|notification|menu|row|status|heading|picker|field|disabled|line) "));
+                QStringLiteral("^(alert|notification|menu|row|status|heading|picker|field|disabled|line|hidden|focused) "));
             read = lines.mid(1).filter(readLine);
             QStringList faults = lines.mid(1);
             faults.removeIf([&](const QString &line) {
@@ -1090,12 +1091,14 @@ private Q_SLOTS:
         KeyboardApp app;
         QVERIFY(app.ready);
         AppState &state = app.test.app.state();
-        // Of the rows read, those named in `names`, in the order read.
+        // Of the rows in the tree, shown or not, those named in `names`, in the order read.
         const auto rows = [&read](const QStringList &names) {
             QStringList found;
             for (const QString &line : read) {
-                if (line.startsWith(QLatin1String("row ")) && names.contains(line.mid(4)))
-                    found.append(line.mid(4));
+                const QString name = line.section(u' ', 1);
+                if ((line.startsWith(QLatin1String("row ")) || line.startsWith(QLatin1String("hidden "))) &&
+                    names.contains(name))
+                    found.append(name);
             }
             return found;
         };
@@ -1107,7 +1110,10 @@ private Q_SLOTS:
         state.engine().discover();
         QTRY_VERIFY(state.engine().isDiscovering());
         QTRY_VERIFY(shown(app.window, "discovering"));
+        // Each window opens with the keyboard on a control.
+        const QRegularExpression focusedLine(QStringLiteral("^focused \\S"));
         check("Home", 25);
+        QVERIFY(!read.filter(focusedLine).isEmpty());
         for (const char *line : {"disabled Previous", "disabled Next", "status Finding new music for you…"})
             QVERIFY2(read.contains(QString::fromUtf8(line)), line);
         catalog.holding = false;
@@ -1149,9 +1155,14 @@ private Q_SLOTS:
             QVERIFY2(read.contains(named), qPrintable(named));
             QTest::keyClick(app.window, Qt::Key_Escape);
         }
+        QObject *fileMenu = app.window->findChild<QObject *>(QStringLiteral("fileMenu"));
+        QVERIFY(QMetaObject::invokeMethod(fileMenu, "open"));
+        QTRY_VERIFY(fileMenu->property("opened").toBool());
+        check("the File menu", 40);
+        QTest::keyClick(app.window, Qt::Key_Escape);
 
-        // Rows read in the order drawn after a move, and no row taken out: of the queue, the queue
-        // panel beside it and the history; the log sheet's lines.
+        // Rows read in the order drawn after a move, and no row taken out left in the tree: of the
+        // queue, the queue panel beside it, the history and the sidebar's playlists; the log sheet's lines.
         DownloadManager &downloads = state.downloads();
         DownloadOptions third = TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/Third"),
                                                              app.test.env.root() + QStringLiteral("/Downloads"));
@@ -1165,7 +1176,9 @@ private Q_SLOTS:
         downloads.remove(downloads.tasks().at(2));
         state.player().moveQueue({3}, 1);
         state.player().removeFromQueue(state.player().queue().at(2));
+        state.library().deletePlaylist(app.playlist.id);
         check("rows moved and removed", 44);
+        QCOMPARE(read.filter(app.playlist.name), QStringList());
         const QStringList tasks{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")};
         QCOMPARE(rows(tasks), (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
         const QStringList upcoming{QStringLiteral("Song 7"), QStringLiteral("Song 8"), QStringLiteral("Song 9")};
@@ -1242,7 +1255,7 @@ private Q_SLOTS:
         QTRY_VERIFY((settings = app.window->property("settingsWindow").value<QQuickWindow *>()));
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QObject *tabs = settings->findChild<QObject *>(QStringLiteral("settingsTabs"));
-        QCOMPARE(tabTo(settings, QStringLiteral("tab:")), QStringList());
+        QCOMPARE(focused(settings), QStringLiteral("tab:Music"));
         const QStringList tabNames = reached(settings, Qt::Key_Right);
         QCOMPARE(tabNames.size(), 5);
         for (int tab = 4; tab >= 0; --tab) {
@@ -1251,6 +1264,7 @@ private Q_SLOTS:
             // A picker reads its label, not the value it shows.
             QVERIFY(tab != 0 || reach.contains(QStringLiteral("Format")));
             check(qPrintable(QStringLiteral("Settings, ") + tabNames[tab]), 5, "Settings", tabNames + reach);
+            QVERIFY(read.contains(QStringLiteral("focused ") + tabNames[tab]));
             // Left goes on from the tab with the keyboard.
             QCOMPARE(tabTo(settings, QStringLiteral("tab:") + tabNames[tab]), QStringList());
             QTest::keyClick(settings, Qt::Key_Left);
@@ -1267,6 +1281,7 @@ private Q_SLOTS:
         // With its queue open, so its rows are read and reached too.
         QVERIFY(QMetaObject::invokeMethod(mini->findChild<QObject *>(QStringLiteral("queueDisclosure")), "activate"));
         check("Mini Player", 14, "Mini Player", reached(mini));
+        QVERIFY(!read.filter(focusedLine).isEmpty());
         // Its song and its artist or state; after a song failed, the error.
         const auto text = [mini](const char *label) {
             return mini->findChild<QObject *>(QLatin1String(label))->property("text").toString();

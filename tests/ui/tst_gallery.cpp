@@ -28,6 +28,7 @@
 #include "ui/downloader/DownloadScreenModel.h"
 #include "ui/downloader/HistoryViewModel.h"
 #include "ui/downloader/SetupViewModel.h"
+#include "ui/music/SidebarModel.h"
 #include "ui/settings/MusicSettingsModel.h"
 #include "ui/settings/ToolsSettingsModel.h"
 
@@ -813,6 +814,10 @@ private Q_SLOTS:
             state.library().createPlaylist(QString::fromLatin1(name), {});
         screen.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
+        // From the last entry, the sidebar scrolled to its end: an entry near its top must come back
+        // into sight.
+        state.setRoute({Route::Kind::Settings, {}});
+        QMetaObject::invokeMethod(screen.item(QStringLiteral("sidebarList")), "positionViewAtEnd");
         page.show(screen);
         if (QTest::currentTestFailed())
             return;
@@ -850,6 +855,13 @@ private Q_SLOTS:
                 QVERIFY(handle);
                 QCOMPARE(handle->isVisible(), overflows);
                 QVERIFY(overflows || size.height() > 660);
+                // The route's entry whole in sight, however far down the sidebar was scrolled.
+                const auto *entries = qobject_cast<SidebarModel *>(sidebar->property("model").value<QObject *>());
+                QQuickItem *entry = nullptr;
+                QMetaObject::invokeMethod(const_cast<QQuickItem *>(sidebar), "itemAtIndex",
+                                          Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, entries->selectedRow()));
+                const QRectF place = entry ? entry->mapRectToItem(sidebar, entry->boundingRect()) : QRectF(0, -1, 0, 0);
+                QVERIFY2(place.top() >= 0 && place.bottom() <= sidebar->height(), qPrintable(where));
             }
         }
     }

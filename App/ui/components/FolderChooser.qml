@@ -237,6 +237,8 @@ Dialog {
             Label {
                 objectName: "chooseHint"
                 Layout.fillWidth: true
+                // Keeps its room while empty, but nothing to read then.
+                Accessible.ignored: text === ""
                 text: chooser.model.chooseHint
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

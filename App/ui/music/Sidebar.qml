@@ -44,6 +44,13 @@ Rectangle {
         }
 
         onActiveFocusChanged: if (activeFocus) currentIndex = sidebar.model.selectedRow()
+        // The entry chosen by a shortcut or from the page may lie scrolled out of sight.
+        Connections {
+            target: sidebar.model
+            function onSelectionMoved(row) {
+                list.positionViewAtIndex(row, ListView.Contain)
+            }
+        }
         Keys.onUpPressed: currentIndex = sidebar.model.step(currentIndex, -1)
         Keys.onDownPressed: currentIndex = sidebar.model.step(currentIndex, 1)
 

@@ -166,8 +166,11 @@ void SidebarModel::updatePlaylists()
 void SidebarModel::updateSelection(const Route &previous)
 {
     for (int row = 0; row < m_rows.size(); ++row) {
-        if (!m_rows[row].header && (m_rows[row].route == previous || m_rows[row].route == m_route))
-            announce(row, {SelectedRole});
+        if (m_rows[row].header || (m_rows[row].route != previous && m_rows[row].route != m_route))
+            continue;
+        announce(row, {SelectedRole});
+        if (m_rows[row].route == m_route)
+            Q_EMIT selectionMoved(row);
     }
 }
 

@@ -43,6 +43,10 @@ public:
     // destination when the route has no entry.
     Q_INVOKABLE int selectedRow() const;
 
+Q_SIGNALS:
+    // The current route's entry is now `row`: the view brings it into sight.
+    void selectionMoved(int row);
+
 private:
     struct Row
     {

@@ -25,6 +25,7 @@ Control {
             id: tabs
             objectName: "settingsTabs"
             Layout.fillWidth: true
+            Accessible.name: qsTr("Settings")
 
             Repeater {
                 model: [

@@ -18,8 +18,9 @@ T.MenuItem {
     font.pixelSize: Theme.body
     opacity: enabled ? 1 : 0.4
 
-    // The label with "&&" shown as the ampersand it stands for.
+    // The label with "&&" shown as the ampersand it stands for, and read so.
     readonly property string shownText: text.replace(/&(.)/g, "$1")
+    Accessible.name: shownText
     readonly property real shortcutSpace: shortcutText === "" ? 0 : shortcutMetrics.advanceWidth + 24
 
     TextMetrics {

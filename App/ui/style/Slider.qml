@@ -11,6 +11,10 @@ T.Slider {
     padding: 2
     opacity: enabled ? 1 : 0.4
 
+    // What Qt's bridge reads as the range a screen reader announces.
+    readonly property real minimumValue: Math.min(from, to)
+    readonly property real maximumValue: Math.max(from, to)
+
     handle: Rectangle {
         x: control.leftPadding + (control.horizontal ? control.visualPosition * (control.availableWidth - width) : (control.availableWidth - width) / 2)
         y: control.topPadding + (control.horizontal ? (control.availableHeight - height) / 2 : control.visualPosition * (control.availableHeight - height))

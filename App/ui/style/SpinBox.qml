@@ -12,8 +12,18 @@ T.SpinBox {
     padding: 0
     opacity: enabled ? 1 : 0.4
 
-    // Qt hands the box's keyboard on to its content: a screen reader names that as the box.
+    // What Qt's bridge reads as the range a screen reader announces.
+    readonly property int minimumValue: Math.min(from, to)
+    readonly property int maximumValue: Math.max(from, to)
+
+    // Qt hands the box's keyboard on to its content: a screen reader names that as the box, and reads
+    // the box's value and range there.
     contentItem: Item {
+        readonly property int value: control.value
+        readonly property int minimumValue: control.minimumValue
+        readonly property int maximumValue: control.maximumValue
+        readonly property int stepSize: control.stepSize
+
         Accessible.role: Accessible.SpinBox
         Accessible.name: control.Accessible.name
     }
@@ -24,7 +34,7 @@ T.SpinBox {
         implicitHeight: 24
         radius: 6
         color: Qt.rgba(1, 1, 1, control.down.pressed ? 0.2 : control.down.hovered ? 0.13 : 0.08)
-        opacity: control.value > Math.min(control.from, control.to) ? 1 : 0.4
+        opacity: control.value > control.minimumValue ? 1 : 0.4
 
         Icon {
             anchors.centerIn: parent
@@ -39,7 +49,7 @@ T.SpinBox {
         implicitHeight: 24
         radius: 6
         color: Qt.rgba(1, 1, 1, control.up.pressed ? 0.2 : control.up.hovered ? 0.13 : 0.08)
-        opacity: control.value < Math.max(control.from, control.to) ? 1 : 0.4
+        opacity: control.value < control.maximumValue ? 1 : 0.4
 
         Icon {
             anchors.centerIn: parent
