@@ -820,6 +820,8 @@ private Q_SLOTS:
         QCOMPARE(tabTo(mini, QStringLiteral("miniRow:Song 5")), QStringList());
         QTest::keyClick(mini, Qt::Key_Return);
         QTRY_COMPARE(player.current()->title, QStringLiteral("Song 5"));
+        // The rows it plays from are rebuilt: the keyboard stays on one of them.
+        QTRY_COMPARE(restingFault(mini), QString());
     }
 
     // On every page and face, each control Tab reaches is pressed by its key (Delete on a row that
