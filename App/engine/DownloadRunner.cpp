@@ -451,25 +451,37 @@ int DownloadRunner::admitWaiting(int places)
 void DownloadRunner::pass(DownloadTask *task, Gate &gate)
 {
     const DownloadOptions &options = task->options();
-    QString done = YTDLPManager::unmarked(QDir(options.folder).absoluteFilePath(gate.file), markOf(options));
+    const QString working = QDir(options.folder).absoluteFilePath(gate.file);
+    QString done = YTDLPManager::unmarked(working, markOf(options));
+    // What the item's working file becomes once converted.
+    QString converted = working;
     if (options.audioOnly) {
         // The extension yt-dlp gives each audio format it converts to.
         static const QHash<QString, QString> extensions{{QStringLiteral("aac"), QStringLiteral("m4a")},
                                                         {QStringLiteral("alac"), QStringLiteral("m4a")},
                                                         {QStringLiteral("vorbis"), QStringLiteral("ogg")}};
-        done = gate.key + u'.' + extensions.value(options.audioFormat, options.audioFormat);
+        const QString extension = u'.' + extensions.value(options.audioFormat, options.audioFormat);
+        done = gate.key + extension;
+        converted = working.left(working.lastIndexOf(u'.')) + extension;
     }
     struct stat status = {};
-    const bool there = !options.isPlaylist && !DownloadTask::insideFolder(done, options.folder).isEmpty() &&
+    const bool there = !DownloadTask::insideFolder(done, options.folder).isEmpty() &&
                        ::lstat(QFile::encodeName(done).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
                        status.st_size > 0;
-    if (!there || !task->process()) {
+    if (there && task->process())
+        LogManager::append(done + QStringLiteral(" is in the download folder already; nothing to download."),
+                           LogManager::taskLogPath(task->id()));
+    if (!there || !task->process() || options.isPlaylist) {
+        // Ending the child would end the rest of a playlist, and yt-dlp goes on past a command of
+        // ours that fails. It skips an item whose converted file it finds, though: under the working
+        // name, a second link to the finished file is that. Whatever yt-dlp then rewrites replaces
+        // the link, not the file, and the runner keeps the file it finds under the final name.
+        if (there && options.isPlaylist && converted != done)
+            ::link(QFile::encodeName(done).constData(), QFile::encodeName(converted).constData());
         letThrough(gate);
         return;
     }
     m_skipped.insert(task);
-    LogManager::append(done + QStringLiteral(" is in the download folder already; nothing to download."),
-                       LogManager::taskLogPath(task->id()));
     task->apply(ProgressEvent{ProgressEvent::FinalFile{done}});
     task->process()->sendSignal(SIGTERM);
 }

@@ -323,6 +323,43 @@ private Q_SLOTS:
             QCOMPARE(fileState(tasks.first()->outputFiles().value(0)), firstBytes);
     }
 
+    // A feed fetched again as sound alone: each item converted before is left as it was, and none
+    // of them is fetched again (the server sees each run's one look at each link, nothing more).
+    void feedAgainFetchesNothingItHas()
+    {
+        Setup setup;
+        TestMedia::serveFeed(setup.server);
+        DownloadOptions options = setup.options(QStringLiteral("/feed.xml"));
+        DownloadRequests::applyPlaylist(options, nullptr, {});
+        options.audioOnly = true;
+        options.formatSelector = QStringLiteral("ba/b");
+        setup.manager.start();
+        const auto media = [&setup] {
+            return setup.server.requestsFor(QStringLiteral("/video.mp4")).size() +
+                   setup.server.requestsFor(QStringLiteral("/audio.m4a")).size();
+        };
+        QStringList files;
+        QByteArrayList states;
+        for (int run = 0; run < 2; ++run) {
+            const auto asked = media();
+            DownloadTask *task = setup.manager.enqueue(options);
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
+            QVERIFY(!task->error());
+            if (run == 0) {
+                files = task->outputFiles();
+                for (const QString &file : std::as_const(files))
+                    states.append(fileState(file));
+                continue;
+            }
+            QCOMPARE(task->outputFiles(), files);
+            QCOMPARE(media() - asked, files.size());
+        }
+        QCOMPARE(files.size(), 3);
+        for (qsizetype index = 0; index < files.size(); ++index)
+            QCOMPARE(fileState(files[index]), states[index]);
+        QCOMPARE(workingFiles(setup.folder), QStringList());
+    }
+
     // Repeated: the merge's stage line and the last progress lines come a moment apart on two
     // streams, and the stage must never go back to downloading once the merge has begun.
     void dashStreamsAreMerged_data()
