@@ -5,6 +5,7 @@
 // its scenes rendered on the main thread (QSG_RENDER_LOOP=basic); RUNS + 1 starts, the first only
 // warms the caches. Prints the medians and the spread. Run under xvfb-run (bench/startup does).
 // Usage: bench_homestart RUNS
+#include "QmlHarness.h"
 #include "core/FreedMemory.h"
 #include "shell/MorvaneApp.h"
 #include "shell/QmlSetup.h"
@@ -38,22 +39,10 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The item named `name` under `item` in the scene, however deep; null when none is.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Home is on screen with a shelf of the library's own (not only the genres every Home has).
 bool homeShowsSections(QQuickWindow *window)
 {
-    QQuickItem *home = findItem(window->contentItem(), QStringLiteral("homeList"));
+    QQuickItem *home = QmlHarness::findItem(window->contentItem(), QStringLiteral("homeList"));
     if (!home || !home->isVisible())
         return false;
     const QList<QQuickItem *> shelves = home->property("contentItem").value<QQuickItem *>()->childItems();
