@@ -110,13 +110,8 @@ int main(int argc, char *argv[])
 
     // About 2 kB/s: each clip takes more than a minute.
     TestHttpServer server;
-    TestHttpServer::Route slow;
-    slow.filePath = TestMedia::videoFile();
-    slow.headers = {{"Content-Type", "video/mp4"}};
-    slow.dripBytes = 512;
-    slow.dripIntervalMs = 250;
     for (int n = 1; n <= 3; ++n)
-        server.serve(QStringLiteral("/clip%1.mp4").arg(n), slow);
+        TestMedia::serveSlowly(server, QStringLiteral("/clip%1.mp4").arg(n), 512, 250);
 
     QmlSetup::prepareApplication();
     MorvaneApp morvane;

@@ -230,12 +230,7 @@ private Q_SLOTS:
     void sameFileThroughManyLinks()
     {
         Setup setup;
-        TestHttpServer::Route slow;
-        slow.filePath = TestMedia::videoFile();
-        slow.headers = {{"Content-Type", "video/mp4"}};
-        slow.dripBytes = 4096;
-        slow.dripIntervalMs = 30;
-        setup.server.serve(QStringLiteral("/video.mp4"), slow);
+        TestMedia::serveSlowly(setup.server, QStringLiteral("/video.mp4"), 4096, 30);
         const int limit = 3;
         SettingsStore::set(QStringLiteral("maxConcurrent"), limit);
         QList<DownloadOptions> requests;

@@ -138,13 +138,8 @@ private Q_SLOTS:
         seed.close();
 
         TestHttpServer server;
-        TestHttpServer::Route slow;
-        slow.filePath = TestMedia::videoFile();
-        slow.headers = {{"Content-Type", "video/mp4"}};
-        slow.dripBytes = 2048;
-        slow.dripIntervalMs = 100;
-        server.serve(QStringLiteral("/a.mp4"), slow);
-        server.serve(QStringLiteral("/b.mp4"), slow);
+        TestMedia::serveSlowly(server, QStringLiteral("/a.mp4"), 2048, 100);
+        TestMedia::serveSlowly(server, QStringLiteral("/b.mp4"), 2048, 100);
 
         QProcess morvane;
         start(morvane,
@@ -267,11 +262,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(temp));
         TestHttpServer server;
         server.serveText(QStringLiteral("/page.html"), "<html><video src=\"/slow.mp4\"></video></html>", "text/html");
-        TestHttpServer::Route slow;
-        slow.filePath = TestMedia::videoFile();
-        slow.dripBytes = 2048;
-        slow.dripIntervalMs = 10000;
-        server.serve(QStringLiteral("/slow.mp4"), slow);
+        TestMedia::serveSlowly(server, QStringLiteral("/slow.mp4"), 2048, 10000);
 
         // Two links, so both are queued at once.
         QProcess morvane;

@@ -97,6 +97,16 @@ void serve(TestHttpServer &server)
     }
 }
 
+void serveSlowly(TestHttpServer &server, const QString &path, int dripBytes, int intervalMs)
+{
+    TestHttpServer::Route slow;
+    slow.filePath = videoFile();
+    slow.headers = {{"Content-Type", "video/mp4"}};
+    slow.dripBytes = dripBytes;
+    slow.dripIntervalMs = intervalMs;
+    server.serve(path, slow);
+}
+
 QByteArray rssFeed(const TestHttpServer &server, const QString &title, const QList<FeedItem> &items)
 {
     const auto escaped = [](const QString &text) { return text.toHtmlEscaped().toUtf8(); };

@@ -19,6 +19,9 @@ namespace TestMedia {
 
 // Registers "/video.mp4", "/audio.m4a", and "/dash/manifest.mpd" with every segment under "/dash/".
 void serve(TestHttpServer &server);
+// Registers `path` as the video of videoFile() sent `dripBytes` at a time, `intervalMs` apart: a
+// download that is still running when the test looks.
+void serveSlowly(TestHttpServer &server, const QString &path, int dripBytes, int intervalMs);
 
 struct FeedItem
 {

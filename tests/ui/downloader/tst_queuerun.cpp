@@ -42,13 +42,8 @@ struct Setup
     {
         TestDownloads::installDebianTools(env);
         TestMedia::serve(server);
-        TestHttpServer::Route slow;
-        slow.filePath = TestMedia::videoFile();
-        slow.headers = {{"Content-Type", "video/mp4"}};
         // About 2.5 s: long enough for several of the row's progress updates, four a second.
-        slow.dripBytes = 4096;
-        slow.dripIntervalMs = 100;
-        server.serve(QStringLiteral("/slow.mp4"), slow);
+        TestMedia::serveSlowly(server, QStringLiteral("/slow.mp4"), 4096, 100);
     }
 
     QString enqueue(const QString &path)
