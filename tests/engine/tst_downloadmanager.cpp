@@ -277,9 +277,9 @@ private Q_SLOTS:
                                           << qint64(-1) << QStringLiteral("Download failed");
         QTest::newRow("playlist without files") << true << QByteArray("exit 0\n") << QStringLiteral("failed") << noFile
                                                 << qint64(-1) << QStringLiteral("Download failed");
-        QTest::newRow("killed by a signal")
-            << false << QByteArray("kill -9 $$\n") << QStringLiteral("failed") << QStringLiteral("exit code 137")
-            << qint64(-1) << QStringLiteral("Download failed");
+        QTest::newRow("killed by a signal") << false << QByteArray("kill -9 $$\n") << QStringLiteral("failed")
+                                            << QStringLiteral("yt-dlp was ended by signal 9 (Killed).") << qint64(-1)
+                                            << QStringLiteral("Download failed");
     }
     void settlement()
     {
@@ -427,7 +427,7 @@ private Q_SLOTS:
     {
         Rig rig;
         SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
-        rig.add(QStringLiteral("a"), "gate \"$out/same.mp4\"\nhold\n");
+        rig.add(QStringLiteral("a"), "echo \"MVDEST|0|$out/same.mp4\"\ngate \"$out/same.mp4\"\nhold\n");
         DownloadTask *waiting = rig.add(QStringLiteral("b"), "until [ -e \"$ctl/a.pid\" ]; do sleep 0.02; done\n"
                                                              "echo \"MVDEST|0+1|$out/same.mkv\"\n"
                                                              "echo 'MVPP|ThumbnailsConvertor|started'\n"

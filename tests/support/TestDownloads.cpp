@@ -70,7 +70,7 @@ name="${last##*/}"
 out=.
 previous=
 for argument; do
-    [ "$previous" = "-P" ] && out="$argument"
+    [ "$previous" = "-P" ] && case "$argument" in temp:*) ;; *) out="$argument";; esac
     previous="$argument"
 done
 printf '%s\n' "$@" > "$ctl/$name.args"
