@@ -147,6 +147,8 @@ bool DownloadRunner::isCurrentRun(const DownloadTask *task, quint64 runId) const
 void DownloadRunner::end(DownloadTask *task, const Outcome &outcome)
 {
     closeGate(task);
+    // No empty working folder stays behind in the user's folder.
+    sweep(*task, QString());
     m_runs.remove(task);
     m_startedOver.remove(task);
     task->setProcess(nullptr);
@@ -162,7 +164,8 @@ std::optional<QString> DownloadRunner::preflight(const DownloadTask &task) const
     const QString folder = task.options().folder;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QStringLiteral("Can\u2019t create the download folder. Choose a different folder in Settings.");
-    if (!QFileInfo(folder).isWritable())
+    // yt-dlp's working folder is made in it.
+    if (!QFileInfo(folder).isWritable() || !QDir().mkpath(workFolderOf(task.options())))
         return QStringLiteral(
             "Morvane can\u2019t write to the download folder. Choose a different folder in Settings.");
 
@@ -215,14 +218,8 @@ QCoro::Task<> DownloadRunner::run(QPointer<DownloadTask> task, quint64 runId)
         co_return;
     }
 
-    const QString workFolder = workFolderOf(task->options());
-    if (!QDir().mkpath(workFolder)) {
-        end(task, finished(TaskStatus::Failed,
-                           QStringLiteral("Morvane can\u2019t write to the download folder. Choose a different "
-                                          "folder in Settings.")));
-        co_return;
-    }
-    const QStringList arguments = YTDLPManager::downloadArguments(task->options(), {openGate(task, runId), workFolder});
+    const QStringList arguments =
+        YTDLPManager::downloadArguments(task->options(), {openGate(task, runId), workFolderOf(task->options())});
     const QString logPath = LogManager::taskLogPath(task->id());
     LogManager::append(QStringLiteral("\u2014\u2014 start \u2014\u2014"), logPath);
     LogManager::append(QStringLiteral("$ yt-dlp ") + commandLineText(arguments), logPath);
@@ -387,8 +384,13 @@ void DownloadRunner::sweep(const DownloadTask &task, const QString &file)
         for (const QString &working : workingFiles(task, file))
             QFile::remove(working);
     }
-    // Empty folders the template made in it, then the working folder itself and their parent.
+    // Empty folders the template made in it, then the working folder itself and their parent; not
+    // while another run works there, as yt-dlp makes a folder just before it writes into it.
     const QString folder = workFolderOf(task.options());
+    if (std::any_of(m_runs.keyBegin(), m_runs.keyEnd(), [&](const DownloadTask *other) {
+            return other != &task && workFolderOf(other->options()) == folder;
+        }))
+        return;
     for (QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();)
         QDir().rmdir(it.next());

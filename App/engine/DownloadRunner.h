@@ -128,7 +128,8 @@ private:
     [[nodiscard]] bool isHeld(const QString &key) const;
     // Whatever yt-dlp works on for the item of `file` in the task's working folder.
     [[nodiscard]] static QStringList workingFiles(const DownloadTask &task, const QString &file);
-    // The item's working files, unless a run is at it; then the working folder if it is empty.
+    // The item's working files, unless a run is at it; then the working folder and the folders in
+    // it, those that are empty.
     void sweep(const DownloadTask &task, const QString &file);
     void onLine(const QPointer<DownloadTask> &task, quint64 runId, const QString &logPath, const QString &line);
     // Writes the output lines collected so far.
