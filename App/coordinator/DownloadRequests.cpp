@@ -123,10 +123,11 @@ void apply(const FormatManager::Selection &selection, Preset preset, DownloadOpt
 void applyPlaylist(DownloadOptions &options, const MediaInfo *info, const QSet<int> &items)
 {
     options.isPlaylist = true;
-    QString folderedTemplate = QStringLiteral("%(playlist_title|Playlist)s/");
+    // The number goes in front of the file's name, after any folder the user's template names.
+    QString named = YTDLPManager::fileTemplate(options.outputTemplate);
     if (SettingsStore::boolean(QStringLiteral("playlistNumbering")))
-        folderedTemplate += QStringLiteral("%(playlist_index)03d - ");
-    options.outputTemplate = folderedTemplate + options.outputTemplate;
+        named.insert(named.lastIndexOf(u'/') + 1, QStringLiteral("%(playlist_index)03d - "));
+    options.outputTemplate = QStringLiteral("%(playlist_title|Playlist)s/") + named;
     if (info)
         options.playlistItems = PlaylistManager::itemsString(items, int(info->entries.size()));
 }

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] int status() const { return m_status; }
     [[nodiscard]] bool isRunning() const;
     [[nodiscard]] bool isFinished() const { return m_finished; }
+    // Whether a signal ended the child (its status is then 128 + the signal's number).
+    [[nodiscard]] bool endedBySignal() const { return m_finished && m_process.exitStatus() == QProcess::CrashExit; }
     // 0 when not running.
     [[nodiscard]] qint64 processId() const;
     // Collected output decoded as UTF-8 with repair; empty unless collecting.

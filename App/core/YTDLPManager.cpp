@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "core/ToolMirror.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -56,16 +57,6 @@ QStringList fittedFields(const QString &outputTemplate)
     return {QStringLiteral("--parse-metadata"), sources.join(u'/') + u':' + targets.join(u'/')};
 }
 
-// The template with the run's mark before the extension, so everything the run downloads is named
-// apart from what any other run downloads (see DownloadRunner).
-QString markedTemplate(const QString &outputTemplate, const QString &mark)
-{
-    const QLatin1StringView extension(".%(ext)s");
-    if (!outputTemplate.endsWith(extension))
-        return outputTemplate + u'.' + mark;
-    return outputTemplate.chopped(extension.size()) + u'.' + mark + extension;
-}
-
 // yt-dlp trims names by characters, and counts a folder in the template too, so this only guards
 // the templates a user wrote with other text fields: a character takes at most four bytes in UTF-8,
 // so 50 characters stay within 200 bytes.
@@ -98,6 +89,23 @@ QString shellQuoted(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return u'\'' + text + u'\'';
+}
+
+// An audio download finds a video of the item that the download folder holds under the name its
+// own source would take (a Best Quality download of the same link) and converts that instead of
+// downloading; without "--keep-video" it would then delete the user's video. With it, though,
+// everything a step replaces is kept and moved beside the song: the source it downloaded itself,
+// subtitles before their conversion. So the last step before the move removes, from the working
+// folder alone, every file of the item but the song and the converted subtitles: what a video
+// of the user's is spared by lies outside it.
+QStringList keptSourceArguments(const QString &folder, const QString &workFolder)
+{
+    const QString home = shellQuoted(QDir::cleanPath(folder));
+    const QString command =
+        QStringLiteral("post_process:s=%(_filename)q; r=${s#") + home +
+        QStringLiteral("/}; [ \"$r\" = \"$s\" ] || for f in ") + shellQuoted(QDir::cleanPath(workFolder)) +
+        QStringLiteral("/\"${r%.*}\".*; do case $f in %(filepath)q|*.srt) ;; *) rm -f -- \"$f\";; esac; done");
+    return {QStringLiteral("--keep-video"), QStringLiteral("--exec"), command};
 }
 
 QString toolsFolder()
@@ -134,18 +142,6 @@ QStringList infoArguments(const QString &url, const NetworkOptions &net)
                               << QStringLiteral("--no-warnings") << QStringLiteral("--") << url;
 }
 
-QString unmarked(const QString &path, const QString &mark)
-{
-    const QString tag = u'.' + mark;
-    const qsizetype at = path.lastIndexOf(tag);
-    if (mark.isEmpty() || at < 0 || at < path.lastIndexOf(u'/'))
-        return path;
-    const qsizetype after = at + tag.size();
-    if (after < path.size() && path.at(after) != u'.')
-        return path;
-    return path.left(at) + path.mid(after);
-}
-
 QString defaultTemplate()
 {
     return QStringLiteral("%(title)s [%(id)s].%(ext)s");
@@ -177,12 +173,11 @@ QStringList downloadArguments(const DownloadOptions &options, const RunFiles &ru
          << QStringLiteral("--print") << QStringLiteral("after_move:MVFILE|%(filepath)s")
          << QStringLiteral("--no-simulate");
     if (!run.gate.isEmpty()) {
-        // Run through the shell after the "MVDEST|" line: the file's name, which yt-dlp puts in
-        // place of "{}" (a command without fields gets it), goes to the knock so we learn it at
-        // once, then the gate holds yt-dlp until we write a line to it.
+        // Run through the shell after the "MVDEST|" line has named the item's file: yt-dlp waits
+        // until we write a line to the gate. The file's name, which yt-dlp puts in place of "{}"
+        // (a command without fields gets it), goes into a comment.
         args << QStringLiteral("--exec")
-             << QStringLiteral("before_dl:printf '%s\\n' {} > ") + shellQuoted(run.knock) +
-                    QStringLiteral("; read -r _ < ") + shellQuoted(run.gate);
+             << QStringLiteral("before_dl:read -r _ < ") + shellQuoted(run.gate) + QStringLiteral(" # {}");
     }
     args << QStringLiteral("--retries") << QString::number(net.retries) << QStringLiteral("--fragment-retries")
          << QString::number(net.retries) << QStringLiteral("--concurrent-fragments") << QString::number(net.fragments);
@@ -195,6 +190,8 @@ QStringList downloadArguments(const DownloadOptions &options, const RunFiles &ru
     if (options.audioOnly) {
         args << QStringLiteral("-x") << QStringLiteral("--audio-format") << options.audioFormat
              << QStringLiteral("--audio-quality") << QStringLiteral("0");
+        if (!run.workFolder.isEmpty())
+            args << keptSourceArguments(options.folder, run.workFolder);
     } else if (!options.container.isEmpty()) {
         args << QStringLiteral("--merge-output-format") << options.container;
     }
@@ -202,18 +199,9 @@ QStringList downloadArguments(const DownloadOptions &options, const RunFiles &ru
     const QString outputTemplate = boundedTemplate(named);
     args << fittedFields(named);
     args << QStringLiteral("-P") << options.folder;
-    // A converting run would take an earlier download's file of the same name for its own and
-    // delete it after converting, and any run would re-process a finished file it found: so these
-    // runs download under names of their own, and the runner gives each file its name when done.
-    // A playlist of videos keeps yt-dlp's names, so that fetching it again skips what is there.
-    if (!run.mark.isEmpty() && (options.audioOnly || !options.isPlaylist)) {
-        args << QStringLiteral("-o") << markedTemplate(outputTemplate, run.mark);
-        // Subtitles kept beside the file, and thumbnails, are named as usual.
-        args << QStringLiteral("-o") << QStringLiteral("subtitle:") + outputTemplate << QStringLiteral("-o")
-             << QStringLiteral("thumbnail:") + outputTemplate;
-    } else {
-        args << QStringLiteral("-o") << outputTemplate;
-    }
+    if (!run.workFolder.isEmpty())
+        args << QStringLiteral("-P") << QStringLiteral("temp:") + run.workFolder;
+    args << QStringLiteral("-o") << outputTemplate;
     args << QStringLiteral("--windows-filenames");
     if (hasUnboundedText(outputTemplate))
         args << QStringLiteral("--trim-filenames") << QString::number(fileNameCharacterLimit);

@@ -27,15 +27,15 @@ QCoro::Task<ToolCheck> smokeTest();
 [[nodiscard]] QStringList baseArguments(const NetworkOptions &net);
 // The metadata query used by format discovery: one JSON document on standard output.
 [[nodiscard]] QStringList infoArguments(const QString &url, const NetworkOptions &net);
-// What a run of the download queue adds to its command line (see DownloadRunner): named pipes
-// through which yt-dlp tells the name of each item's file and then waits for a line before
-// downloading it, so two downloads into one file can take turns; and a mark that names the run's
-// own files apart from everything else in the folder until they are done.
+// What a run of the download queue adds to its command line (see DownloadRunner).
 struct RunFiles
 {
-    QString gate;  // yt-dlp reads a line from it before each item's download
-    QString knock; // yt-dlp writes the item's file name to it just before
-    QString mark;  // goes into the names of what the run downloads, before the extension
+    // A named pipe yt-dlp reads a line from before each item's download, so two downloads of one
+    // item can take turns; none: the run never waits.
+    QString gate;
+    // yt-dlp's working folder, where everything is made before it moves the finished files into
+    // the download folder; none: it works in the download folder itself.
+    QString workFolder;
 };
 
 // The file name template downloads take when the user has none.
@@ -48,8 +48,6 @@ struct RunFiles
 // The full download command, printing the "MVPROG|", "MVPP|", "MVITEM|", "MVDEST|" and "MVFILE|"
 // marker lines.
 [[nodiscard]] QStringList downloadArguments(const DownloadOptions &options, const RunFiles &run = {});
-// The name a file the run downloaded under its mark gets when it is done: `path` without the mark.
-[[nodiscard]] QString unmarked(const QString &path, const QString &mark);
 
 // Splits free text into arguments the way a shell splits plain words and quotes, without any
 // expansion: blanks separate, quotes group, a backslash outside single quotes escapes one character.

@@ -80,6 +80,7 @@ void DownloadManager::release(const QList<DownloadTask *> &gone)
         // A running task keeps its object and its log until its child has exited and the run
         // has settled.
         if (!m_runner.isRunning(task)) {
+            m_runner.forget(task);
             idle.append(task->id());
             task->deleteLater();
         }
@@ -253,10 +254,10 @@ void DownloadManager::remove(DownloadTask *task)
         removed.append(m_tasks.takeAt(row));
         endRemoveRows();
     }
-    // A running task's files go once its child has exited (see DownloadRunner::settle).
+    // A running task's files go once its child has exited (see settled()).
     for (const DownloadTask *gone : std::as_const(removed)) {
         if (!m_runner.isRunning(gone))
-            m_runner.discard(gone);
+            m_runner.discard(gone, m_tasks);
     }
     release(removed);
     Q_EMIT countsChanged();
@@ -375,22 +376,15 @@ void DownloadManager::pump()
     if (!m_started || !m_restored || m_terminating)
         return;
     const qint64 limit = std::max<qint64>(1, SettingsStore::integer(QStringLiteral("maxConcurrent")));
-    // Runs waiting for another's file take no place; the earliest of them go on first.
-    qint64 running = std::count_if(m_tasks.cbegin(), m_tasks.cend(), [this](const DownloadTask *task) {
-        return TaskStatuses::isActive(task->status()) && !m_runner.isWaiting(task);
-    });
-    running += m_runner.admitWaiting(int(std::max<qint64>(0, limit - running)));
-    // Nor do more children wait than may run: duplicates of one item would otherwise start a
-    // child each.
-    const qint64 waiting = std::count_if(m_tasks.cbegin(), m_tasks.cend(),
-                                         [this](const DownloadTask *task) { return m_runner.isWaiting(task); });
+    qint64 running = activeCount();
     // Two children fetching one link would write the same files: a task waits while its link is
-    // in a run, even one of a task removed from the list whose child has not ended yet.
+    // in a run, even one of a task removed from the list whose child has not ended yet; and while
+    // the item its last run came to is another run's.
     QSet<QString> busyLinks = m_runner.linksInRun();
     const QList<DownloadTask *> tasks = m_tasks;
     for (DownloadTask *task : tasks) {
-        if (task->status() != TaskStatus::Queued || running >= limit || waiting >= limit ||
-            busyLinks.contains(task->options().url))
+        if (task->status() != TaskStatus::Queued || running >= limit || busyLinks.contains(task->options().url) ||
+            m_runner.mustWait(task))
             continue;
         ++running;
         busyLinks.insert(task->options().url);
@@ -415,11 +409,13 @@ void DownloadManager::launch(DownloadTask *task)
 void DownloadManager::settled(DownloadTask *task, const DownloadRunner::Outcome &outcome)
 {
     if (!m_tasks.contains(task)) { // removed while it ran
+        m_runner.discard(task, m_tasks);
         task->deleteLater();
         forgetLogs({task->id()});
     }
     switch (outcome.kind) {
     case DownloadRunner::Outcome::Kind::Removed: pump(); break;
+    case DownloadRunner::Outcome::Kind::Deferred: settleDeferred(task); break;
     case DownloadRunner::Outcome::Kind::Paused: settlePaused(task); break;
     case DownloadRunner::Outcome::Kind::Finished: finish(task, outcome.status, outcome.error); break;
     }
@@ -429,6 +425,16 @@ void DownloadManager::settlePaused(DownloadTask *task)
 {
     task->setStatus(TaskStatus::Paused);
     task->setStage(QStringLiteral("Paused"));
+    task->setSpeed(std::nullopt);
+    task->setEta(std::nullopt);
+    scheduleSave();
+    pump();
+}
+
+void DownloadManager::settleDeferred(DownloadTask *task)
+{
+    task->setStatus(TaskStatus::Queued);
+    task->setStage(QStringLiteral("Waiting"));
     task->setSpeed(std::nullopt);
     task->setEta(std::nullopt);
     scheduleSave();

@@ -102,6 +102,8 @@ private:
     void settled(DownloadTask *task, const DownloadRunner::Outcome &outcome);
     void finish(DownloadTask *task, TaskStatus status, const std::optional<QString> &error);
     void settlePaused(DownloadTask *task);
+    // Back in the queue: the task waits for an item another run is at.
+    void settleDeferred(DownloadTask *task);
 
     // Starts following a task of the list (created with this queue as its parent).
     void adopt(DownloadTask *task);

@@ -12,17 +12,18 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,11 +113,8 @@ DownloadRunner::~DownloadRunner()
 {
     flushLines();
     m_terminating = true;
-    for (const Gate &gate : std::as_const(m_gates)) {
-        delete gate.knock;
+    for (const Gate &gate : std::as_const(m_gates))
         ::close(gate.fd);
-        ::close(gate.knockFd);
-    }
 }
 
 void DownloadRunner::setFreeSpaceProbe(FreeSpaceProbe probe)
@@ -128,6 +126,7 @@ void DownloadRunner::launch(DownloadTask *task)
 {
     const quint64 runId = ++m_lastRunId;
     m_runs.insert(task, runId);
+    m_waiting.remove(task);
     QMetaObject::invokeMethod(
         this, [this, task = QPointer<DownloadTask>(task), runId] { run(task, runId); }, Qt::QueuedConnection);
 }
@@ -148,9 +147,10 @@ bool DownloadRunner::isCurrentRun(const DownloadTask *task, quint64 runId) const
 void DownloadRunner::end(DownloadTask *task, const Outcome &outcome)
 {
     closeGate(task);
+    // No empty working folder stays behind in the user's folder.
+    sweep(*task, QString());
     m_runs.remove(task);
     m_startedOver.remove(task);
-    m_skipped.remove(task);
     task->setProcess(nullptr);
     m_settled(task, outcome);
 }
@@ -164,7 +164,8 @@ std::optional<QString> DownloadRunner::preflight(const DownloadTask &task) const
     const QString folder = task.options().folder;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QStringLiteral("Can\u2019t create the download folder. Choose a different folder in Settings.");
-    if (!QFileInfo(folder).isWritable())
+    // yt-dlp's working folder is made in it.
+    if (!QFileInfo(folder).isWritable() || !QDir().mkpath(workFolderOf(task.options())))
         return QStringLiteral(
             "Morvane can\u2019t write to the download folder. Choose a different folder in Settings.");
 
@@ -217,7 +218,8 @@ QCoro::Task<> DownloadRunner::run(QPointer<DownloadTask> task, quint64 runId)
         co_return;
     }
 
-    const QStringList arguments = YTDLPManager::downloadArguments(task->options(), openGate(task, runId));
+    const QStringList arguments =
+        YTDLPManager::downloadArguments(task->options(), {openGate(task, runId), workFolderOf(task->options())});
     const QString logPath = LogManager::taskLogPath(task->id());
     LogManager::append(QStringLiteral("\u2014\u2014 start \u2014\u2014"), logPath);
     LogManager::append(QStringLiteral("$ yt-dlp ") + commandLineText(arguments), logPath);
@@ -259,18 +261,13 @@ void DownloadRunner::onLine(const QPointer<DownloadTask> &task, quint64 runId, c
         auto event = ProgressParser::parse(piece);
         if (!event)
             continue;
-        // A run held at its gate shows that it waits, whatever it printed before it came there
-        // (the convertors that run before the gate report themselves, for one).
-        if (isWaiting(task) && (event->as<ProgressEvent::Progress>() || event->as<ProgressEvent::Postprocess>() ||
-                                event->as<ProgressEvent::Merging>()))
-            continue;
-        if (const auto *file = event->as<ProgressEvent::FinalFile>())
-            event = ProgressEvent{ProgressEvent::FinalFile{publish(*task, file->path)}};
+        if (const auto *target = event->as<ProgressEvent::Target>())
+            claim(task, target->path);
         task->apply(*event);
     }
 }
 
-QString DownloadRunner::markOf(const DownloadOptions &options)
+QString DownloadRunner::workFolderOf(const DownloadOptions &options)
 {
     DownloadOptions shaping = options;
     shaping.url.clear();
@@ -283,63 +280,27 @@ QString DownloadRunner::markOf(const DownloadOptions &options)
     shaping.network = NetworkOptions();
     shaping.network.extraArgs = options.network.extraArgs;
     const QByteArray shape = QJsonDocument(shaping.toJson()).toJson(QJsonDocument::Compact);
-    return QStringLiteral("mv-") +
+    return QDir::cleanPath(options.folder) + QStringLiteral("/.morvane/") +
            QString::fromLatin1(QCryptographicHash::hash(shape, QCryptographicHash::Sha1).toHex().left(8));
 }
 
-QString DownloadRunner::publish(const DownloadTask &task, const QString &reported)
+QString DownloadRunner::openGate(DownloadTask *task, quint64 runId)
 {
-    // A broken tool or a link inside the folder must not make us rename or remove anything
-    // outside it; and a mark with nothing around it would leave the folder itself as the name.
-    const QString file = DownloadTask::insideFolder(reported, task.options().folder);
-    const QString done =
-        DownloadTask::insideFolder(YTDLPManager::unmarked(file, markOf(task.options())), task.options().folder);
-    if (file.isEmpty() || done.isEmpty() || done == file)
-        return reported;
-    if (QFile::rename(file, done))
-        return done;
-    // A file of the item already stands under the name: ours goes, as yt-dlp would not have
-    // downloaded it again. Anything else there (a folder, a link) leaves ours under its working name.
-    struct stat status = {};
-    if (::lstat(QFile::encodeName(done).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return file;
-    QFile::remove(file);
-    return done;
-}
-
-YTDLPManager::RunFiles DownloadRunner::openGate(DownloadTask *task, quint64 runId)
-{
-    YTDLPManager::RunFiles files{QString(), QString(), markOf(task->options())};
     if (!m_gateFolder.isValid())
-        return files;
+        return QString();
     const QString path = m_gateFolder.filePath(QString::number(runId));
-    const QString knockPath = path + QStringLiteral(".knock");
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray knockName = QFile::encodeName(knockPath);
     if (::mkfifo(name.constData(), 0600) != 0)
-        return files;
-    if (::mkfifo(knockName.constData(), 0600) != 0) {
-        ::unlink(name.constData());
-        return files;
-    }
-    // Opened for both ends: opening waits for no one at the other end, a line written before
-    // yt-dlp comes to read it stays in the pipe, and yt-dlp's writes never block.
+        return QString();
+    // Opened for both ends: opening waits for no one at the other end, and a line written before
+    // yt-dlp comes to read it stays in the pipe.
     const int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    const int knockFd = ::open(knockName.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || knockFd < 0) {
-        ::close(fd);
-        ::close(knockFd);
+    if (fd < 0) {
         ::unlink(name.constData());
-        ::unlink(knockName.constData());
-        return files;
+        return QString();
     }
-    // The name comes apart from the output, which is read in batches: the run goes on at once.
-    auto *knock = new QSocketNotifier(knockFd, QSocketNotifier::Read, this);
-    connect(knock, &QSocketNotifier::activated, this, [this, task] { knocked(task); });
-    m_gates.insert(task, Gate{runId, fd, knockFd, knock, QByteArray(), path, QString(), QString(), false});
-    files.gate = path;
-    files.knock = knockPath;
-    return files;
+    m_gates.insert(task, Gate{fd, path, QString(), false});
+    return path;
 }
 
 void DownloadRunner::closeGate(const DownloadTask *task)
@@ -349,72 +310,42 @@ void DownloadRunner::closeGate(const DownloadTask *task)
         return;
     const Gate gate = it.value();
     m_gates.erase(it);
-    delete gate.knock;
     ::close(gate.fd);
-    ::close(gate.knockFd);
     ::unlink(QFile::encodeName(gate.path).constData());
-    ::unlink(QFile::encodeName(gate.path + QStringLiteral(".knock")).constData());
-}
-
-void DownloadRunner::knocked(DownloadTask *task)
-{
-    Gate &gate = m_gates[task];
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = ::read(gate.knockFd, chunk, sizeof chunk)) > 0)
-        gate.knocked.append(chunk, got);
-    for (qsizetype end = gate.knocked.indexOf('\n'); end >= 0; end = gate.knocked.indexOf('\n')) {
-        const QString file = QFile::decodeName(gate.knocked.left(end));
-        gate.knocked.remove(0, end + 1);
-        claim(task, file);
-    }
+    if (gate.open)
+        m_turnsChanged();
 }
 
 void DownloadRunner::claim(DownloadTask *task, const QString &file)
 {
-    Gate &gate = m_gates[task];
-    const QString previous = gate.open ? gate.key : QString();
-    const QString key = keyOf(*task, file);
-    gate.key = key;
-    gate.file = file;
-    gate.open = false;
-    // The run came here holding a place: it keeps it unless it has to wait for the file.
-    const bool waits = isHeld(key);
-    if (waits) {
-        task->setStatus(TaskStatus::Downloading);
+    m_announced.insert(task, file);
+    const auto it = m_gates.find(task);
+    if (it == m_gates.end())
+        return;
+    const bool released = it->open;
+    it->key = keyOf(*task, file);
+    it->open = false;
+    if (isHeld(it->key)) {
+        // Stopped at the gate, before anything of the item is downloaded.
+        m_waiting.insert(task, it->key);
         task->setStage(QStringLiteral("Waiting"));
+        task->process()->sendSignal(SIGTERM);
     } else {
-        pass(task, gate);
+        it->open = true;
+        const char line = '\n';
+        // Never full: each item takes its line before the next is written.
+        [[maybe_unused]] const ssize_t written = ::write(it->fd, &line, 1);
     }
-    if (waits || (!previous.isEmpty() && previous != key))
+    if (released)
         m_turnsChanged();
 }
 
 QString DownloadRunner::keyOf(const DownloadTask &task, const QString &file)
 {
-    // Without its extension and the mark: the same for every file of the item, whatever container
-    // it ends in and whichever options download it.
-    QString key = YTDLPManager::unmarked(QDir::cleanPath(QDir(task.options().folder).absoluteFilePath(file)),
-                                         markOf(task.options()));
+    QString key = QDir::cleanPath(QDir(task.options().folder).absoluteFilePath(file));
     if (const qsizetype dot = key.lastIndexOf(u'.'); dot > key.lastIndexOf(u'/'))
         key.truncate(dot);
     return key;
-}
-
-void DownloadRunner::discard(const DownloadTask *task)
-{
-    const QString file = task->announcedFile();
-    if (file.isEmpty())
-        return;
-    const QString key = keyOf(*task, file);
-    const bool atItem =
-        std::any_of(m_gates.cbegin(), m_gates.cend(), [&](const Gate &gate) { return gate.key == key; });
-    const auto own = m_gates.constFind(task);
-    // A run of its own that holds the item is the one whose files these are.
-    if (atItem && (own == m_gates.cend() || !own->open || own->key != key))
-        return;
-    for (const QString &working : task->workingFiles(markOf(task->options())))
-        QFile::remove(working);
 }
 
 bool DownloadRunner::isHeld(const QString &key) const
@@ -423,75 +354,82 @@ bool DownloadRunner::isHeld(const QString &key) const
                        [&key](const Gate &gate) { return gate.open && gate.key == key; });
 }
 
-bool DownloadRunner::isWaiting(const DownloadTask *task) const
+bool DownloadRunner::mustWait(const DownloadTask *task) const
 {
-    const auto it = m_gates.constFind(task);
-    return it != m_gates.cend() && !it->open && !it->key.isEmpty();
+    const auto it = m_waiting.constFind(task);
+    return it != m_waiting.cend() && isHeld(*it);
 }
 
-int DownloadRunner::admitWaiting(int places)
+QStringList DownloadRunner::workingFiles(const DownloadTask &task, const QString &file)
 {
-    QList<std::pair<DownloadTask *, Gate *>> waiting;
-    for (auto it = m_gates.begin(); it != m_gates.end(); ++it) {
-        if (!it->open && !it->key.isEmpty())
-            waiting.append({const_cast<DownloadTask *>(it.key()), &it.value()});
+    const QString folder = QDir::cleanPath(task.options().folder);
+    const QString relative = QDir(folder).relativeFilePath(QDir::cleanPath(QDir(folder).absoluteFilePath(file)));
+    // A template may name a place outside the download folder: yt-dlp works there itself.
+    if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return {};
+    const QFileInfo working(workFolderOf(task.options()) + u'/' + relative);
+    const QString stem = working.completeBaseName() + u'.';
+    QStringList files;
+    const QDir dir = working.dir();
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(stem))
+            files.append(dir.filePath(name));
     }
-    std::sort(waiting.begin(), waiting.end(),
-              [](const auto &a, const auto &b) { return a.second->runId < b.second->runId; });
-    int admitted = 0;
-    for (const auto &[task, gate] : std::as_const(waiting)) {
-        if (admitted < places && !isHeld(gate->key)) {
-            pass(task, *gate);
-            admitted += gate->open;
-        }
-    }
-    return admitted;
+    return files;
 }
 
-void DownloadRunner::pass(DownloadTask *task, Gate &gate)
+void DownloadRunner::sweep(const DownloadTask &task, const QString &file)
 {
-    const DownloadOptions &options = task->options();
-    const QString working = QDir(options.folder).absoluteFilePath(gate.file);
-    QString done = YTDLPManager::unmarked(working, markOf(options));
-    // What the item's working file becomes once converted.
-    QString converted = working;
-    if (options.audioOnly) {
-        // The extension yt-dlp gives each audio format it converts to.
-        static const QHash<QString, QString> extensions{{QStringLiteral("aac"), QStringLiteral("m4a")},
-                                                        {QStringLiteral("alac"), QStringLiteral("m4a")},
-                                                        {QStringLiteral("vorbis"), QStringLiteral("ogg")}};
-        const QString extension = u'.' + extensions.value(options.audioFormat, options.audioFormat);
-        done = gate.key + extension;
-        converted = working.left(working.lastIndexOf(u'.')) + extension;
+    if (!file.isEmpty() && !isHeld(keyOf(task, file))) {
+        for (const QString &working : workingFiles(task, file))
+            QFile::remove(working);
     }
-    struct stat status = {};
-    const bool there = !DownloadTask::insideFolder(done, options.folder).isEmpty() &&
-                       ::lstat(QFile::encodeName(done).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-                       status.st_size > 0;
-    if (there && task->process())
-        LogManager::append(done + QStringLiteral(" is in the download folder already; nothing to download."),
-                           LogManager::taskLogPath(task->id()));
-    if (!there || !task->process() || options.isPlaylist) {
-        // Ending the child would end the rest of a playlist, and yt-dlp goes on past a command of
-        // ours that fails. It skips an item whose converted file it finds, though: under the working
-        // name, a second link to the finished file is that. Whatever yt-dlp then rewrites replaces
-        // the link, not the file, and the runner keeps the file it finds under the final name.
-        if (there && options.isPlaylist && converted != done)
-            ::link(QFile::encodeName(done).constData(), QFile::encodeName(converted).constData());
-        letThrough(gate);
+    // Empty folders the template made in it, then the working folder itself and their parent; not
+    // while another run works there, as yt-dlp makes a folder just before it writes into it.
+    const QString folder = workFolderOf(task.options());
+    if (std::any_of(m_runs.keyBegin(), m_runs.keyEnd(), [&](const DownloadTask *other) {
+            return other != &task && workFolderOf(other->options()) == folder;
+        }))
         return;
-    }
-    m_skipped.insert(task);
-    task->apply(ProgressEvent{ProgressEvent::FinalFile{done}});
-    task->process()->sendSignal(SIGTERM);
+    for (QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        QDir().rmdir(it.next());
+    QDir().rmdir(folder);
+    QDir().rmdir(QFileInfo(folder).path());
 }
 
-void DownloadRunner::letThrough(Gate &gate)
+void DownloadRunner::discard(const DownloadTask *task, const QList<DownloadTask *> &others)
 {
-    gate.open = true;
-    const char line = '\n';
-    // Never full: each item takes its line before the next is written.
-    [[maybe_unused]] const ssize_t written = ::write(gate.fd, &line, 1);
+    const QString file = m_announced.value(task);
+    const QString folder = workFolderOf(task->options());
+    const auto sharesFolder = [&](const DownloadTask *other) {
+        return other != task && other->status() != TaskStatus::Completed && workFolderOf(other->options()) == folder;
+    };
+    const QString key = file.isEmpty() ? QString() : keyOf(*task, file);
+    // A task that may come to the same item takes up what is there.
+    const bool takenUp = std::any_of(others.cbegin(), others.cend(), [&](const DownloadTask *other) {
+        return sharesFolder(other) &&
+               (other->options().url == task->options().url ||
+                (!key.isEmpty() && (m_waiting.value(other) == key || keyOf(*other, m_announced.value(other)) == key)));
+    });
+    if (file.isEmpty()) {
+        // Never ran since we started: whatever is in the working folder may be its, unless another
+        // task of the same options could use it.
+        const bool shared = std::any_of(others.cbegin(), others.cend(), sharesFolder) ||
+                            std::any_of(m_runs.keyBegin(), m_runs.keyEnd(), sharesFolder);
+        if (!shared)
+            QDir(folder).removeRecursively();
+    } else if (!takenUp) {
+        sweep(*task, file);
+    }
+    sweep(*task, QString());
+    forget(task);
+}
+
+void DownloadRunner::forget(const DownloadTask *task)
+{
+    m_waiting.remove(task);
+    m_announced.remove(task);
 }
 
 void DownloadRunner::flushLines()
@@ -508,37 +446,41 @@ void DownloadRunner::settle(DownloadTask *task, int status)
                        LogManager::taskLogPath(task->id()));
 
     const auto size = sizeOnDisk(task->outputFiles());
-    // A run ended at its gate is done, whatever its child said to being stopped.
-    const bool someFiles = (task->options().isPlaylist || m_skipped.contains(task)) && size;
+    const bool someFiles = task->options().isPlaylist && size;
     if (task->removeRequested) {
-        // Its child has exited: no later task of the item would know of what it left.
-        discard(task);
         end(task, leftOff(Outcome::Kind::Removed));
     } else if (task->pauseRequested) {
         end(task, leftOff(Outcome::Kind::Paused));
     } else if (task->cancelRequested) {
         end(task, finished(TaskStatus::Cancelled));
+    } else if (m_waiting.contains(task)) {
+        end(task, leftOff(Outcome::Kind::Deferred));
     } else if (status != 0 && !someFiles) {
         QString text = task->errorLines().join(QLatin1Char('\n'));
+        if (text.isEmpty() && task->process()->endedBySignal())
+            text = QStringLiteral("yt-dlp was ended by signal %1 (%2).")
+                       .arg(status - 128)
+                       .arg(QString::fromLocal8Bit(::strsignal(status - 128)));
         if (text.isEmpty())
             text = QStringLiteral("exit code %1").arg(status);
         if (ErrorInterpreter::resumeRefused(text) && startOver(task))
             return;
         end(task, finished(TaskStatus::Failed, ErrorInterpreter::explain(text, status)));
     } else if (!size) {
-        // yt-dlp may take a template for something else than we do and put the file elsewhere, or
-        // nowhere: a download without a file is no download.
+        // yt-dlp may take a template for something else than we do and put the file elsewhere,
+        // or nowhere, or take an empty file of the name for the item: no download either way.
         end(task,
             finished(TaskStatus::Failed,
                      QStringLiteral("yt-dlp ended without leaving a file in the download folder \u2014 see the log.")));
     } else {
         task->setProgress(1.0);
         task->setFinalSize(size);
-        end(task,
-            finished(TaskStatus::Completed,
-                     status != 0 && !m_skipped.contains(task)
-                         ? std::optional<QString>(QStringLiteral("Some playlist items failed \u2014 see the log."))
-                         : std::nullopt));
+        // What yt-dlp left of the item in the working folder no task needs any more.
+        closeGate(task);
+        sweep(*task, m_announced.value(task));
+        end(task, finished(TaskStatus::Completed, status != 0 ? std::optional<QString>(QStringLiteral(
+                                                                    "Some playlist items failed \u2014 see the log."))
+                                                              : std::nullopt));
     }
 }
 
@@ -547,7 +489,7 @@ bool DownloadRunner::startOver(DownloadTask *task)
     if (m_startedOver.contains(task))
         return false;
     m_startedOver.insert(task);
-    for (const QString &file : task->workingFiles(markOf(task->options())))
+    for (const QString &file : workingFiles(*task, m_announced.value(task)))
         QFile::remove(file);
     LogManager::append(QStringLiteral("The server refused to resume the partial file; starting it over."),
                        LogManager::taskLogPath(task->id()));

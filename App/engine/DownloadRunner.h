@@ -17,14 +17,18 @@
 #include <optional>
 
 class DownloadTask;
-class QSocketNotifier;
 
 // The runs of downloads: for each task it is given, the checks before a download can start, the
 // yt-dlp child with the task's command line, the task log, the output lines folded into the task,
-// the turns of runs that would write one file, the stop of the child on the user's request, and
-// the outcome once the child has exited. What
-// the outcome means for the queue (history, queue file, the next task) is the owner's business.
-// Main thread only.
+// the turns of runs that would make one item, the stop of the child on the user's request, and
+// the outcome once the child has exited. What the outcome means for the queue (history, queue
+// file, the next task) is the owner's business. Main thread only.
+//
+// yt-dlp names, finds and moves the files in the download folder itself. What it downloads and
+// converts it makes in a working folder of ours inside the download folder (hidden, on the same
+// file system, so its move is a rename), one per set of options that shape the files: runs that
+// would make different files of one item never share a partial, and a later task with the same
+// options takes up what an earlier one left.
 class DownloadRunner final : public QObject
 {
 public:
@@ -36,6 +40,8 @@ public:
             Removed,
             // The user paused it.
             Paused,
+            // Ended at its gate: another run is at the item. The task waits in the queue.
+            Deferred,
             // Completed, failed or cancelled, with the error to show.
             Finished,
         };
@@ -46,17 +52,15 @@ public:
     // Called once with every run that ends, after its child (if any) is gone.
     using Settled = std::function<void(DownloadTask *task, const Outcome &outcome)>;
 
-    // `turnsChanged` is called when a run begins to wait for another's file, or a file some run
-    // waited for is free: the places for downloads to run in may have changed.
+    // `turnsChanged` is called when an item some run waited for is free: a waiting task may start.
     DownloadRunner(Settled settled, std::function<void()> turnsChanged);
     // Children still running are killed with their tasks; their runs no longer settle.
     ~DownloadRunner() override;
 
-    // The mark of the files a request downloads while they are made (see
-    // YTDLPManager::downloadArguments). It follows from what shapes the files alone, not from the
-    // task, the link's spelling or the network: whichever task of an item with the same options
-    // comes later takes up what an earlier one left.
-    [[nodiscard]] static QString markOf(const DownloadOptions &options);
+    // yt-dlp's working folder for a request: it follows from what shapes the files alone, not
+    // from the task, the link's spelling or the network, so whichever task of an item with the
+    // same options comes later takes up what an earlier one left.
+    [[nodiscard]] static QString workFolderOf(const DownloadOptions &options);
 
     // Starts a run of `task` once the caller (the queue's pump and whoever pumped) has returned.
     void launch(DownloadTask *task);
@@ -64,16 +68,16 @@ public:
     [[nodiscard]] bool isRunning(const DownloadTask *task) const { return m_runs.contains(task); }
     // The links of the runs that have not settled yet.
     [[nodiscard]] QSet<QString> linksInRun() const;
-    // Whether the task's run is held at its gate: it waits for its turn or for a place, and takes
-    // no place.
-    [[nodiscard]] bool isWaiting(const DownloadTask *task) const;
-    // Lets through, earliest launched first, up to `places` waiting runs whose file no other run
-    // holds; returns how many went.
-    int admitWaiting(int places);
+    // Whether the task must not start yet: its last run ended at its gate because another run was
+    // at the same item, and that run still is.
+    [[nodiscard]] bool mustWait(const DownloadTask *task) const;
     // Interrupts the task's child, and terminates and then kills it when it ignores that.
     void stop(DownloadTask *task);
-    // Removes what the task's last run left of the item it came to, unless a run is at that item.
-    void discard(const DownloadTask *task);
+    // Removes what the task's runs left in the working folder, unless one of `others` (the tasks
+    // still in the list) or a run could take it up; and forgets the task.
+    void discard(const DownloadTask *task, const QList<DownloadTask *> &others);
+    // Drops what the runner knows of a task that left the list.
+    void forget(const DownloadTask *task);
     // At quit: the children are interrupted and, 400 ms later, terminated. From here on no run
     // settles.
     void prepareForTermination();
@@ -101,41 +105,32 @@ private:
     // False when this run has already started over.
     bool startOver(DownloadTask *task);
 
-    // Two runs that would write one file take turns: yt-dlp names the file of each item before
+    // Two runs at one item take turns: yt-dlp names the file of each item ("MVDEST|") before
     // downloading it, then waits at its run's gate (a named pipe) until we let it through. All of
-    // an item's files (its streams, its parts, the final file in any container) share its name
-    // without the extension, and that is what a run holds, from when it is let through for an item
-    // until it names the next one or ends; so a run never waits while holding one, and no two
-    // runs can wait for each other. A run waiting at its gate takes no place among the downloads
-    // that run at once; it goes on when its file is free and a place is (see admitWaiting).
+    // an item's files (its streams, its parts, the final file in any container, the song made of
+    // it) share its name without the extension, and that is what a run holds, from when it is let
+    // through for an item until it names the next one or ends. A run that comes to an item another
+    // holds ends there, before anything is downloaded, and its task waits in the queue until the
+    // item is free: waiting takes no child and no place among the downloads that run at once.
     struct Gate
     {
-        quint64 runId = 0;
-        int fd = -1;      // the gate: a line written to it lets yt-dlp through
-        int knockFd = -1; // where yt-dlp names the item's file just before it waits
-        QSocketNotifier *knock = nullptr;
-        QByteArray knocked; // a name not yet whole
+        int fd = -1; // a line written to it lets yt-dlp through
         QString path;
-        QString key;  // the item's file without extension and mark, once named
-        QString file; // the item's file as named
+        QString key; // the item's file without extension, once named
         bool open = false;
     };
-    // Lets the run through for its item, or, when a single item's final file is there already,
-    // ends it at the gate as yt-dlp's own skip did: no transfer, and the row has the file.
-    void pass(DownloadTask *task, Gate &gate);
-    // The run's part of the command line; no gate when none could be made (the run never waits).
-    YTDLPManager::RunFiles openGate(DownloadTask *task, quint64 runId);
-    // A shell still waiting at the gate reads its end and exits.
+    // The run's gate; none when none could be made (the run never waits).
+    QString openGate(DownloadTask *task, quint64 runId);
     void closeGate(const DownloadTask *task);
-    void knocked(DownloadTask *task);
     void claim(DownloadTask *task, const QString &file);
-    // What runs of one item share: its file without extension and mark.
+    // What runs of one item share: its file in the download folder without extension.
     [[nodiscard]] static QString keyOf(const DownloadTask &task, const QString &file);
     [[nodiscard]] bool isHeld(const QString &key) const;
-    static void letThrough(Gate &gate);
-    // The final file yt-dlp reported, under its own name: a file downloaded under the task's mark
-    // gets it, unless a file of that name is there already, which then stands for it.
-    [[nodiscard]] static QString publish(const DownloadTask &task, const QString &reported);
+    // Whatever yt-dlp works on for the item of `file` in the task's working folder.
+    [[nodiscard]] static QStringList workingFiles(const DownloadTask &task, const QString &file);
+    // The item's working files, unless a run is at it; then the working folder and the folders in
+    // it, those that are empty.
+    void sweep(const DownloadTask &task, const QString &file);
     void onLine(const QPointer<DownloadTask> &task, quint64 runId, const QString &logPath, const QString &line);
     // Writes the output lines collected so far.
     void flushLines();
@@ -154,6 +149,8 @@ private:
     GateFolder m_gateFolder;
     QHash<const DownloadTask *, Gate> m_gates;
     QSet<const DownloadTask *> m_startedOver;
-    // Runs ended at their gate because their file was there.
-    QSet<const DownloadTask *> m_skipped;
+    // Tasks whose run ended at its gate, with the item they wait for.
+    QHash<const DownloadTask *, QString> m_waiting;
+    // The files each task's runs announced last, for the removal of what they left.
+    QHash<const DownloadTask *, QString> m_announced;
 };

@@ -110,21 +110,7 @@ QString DownloadTask::insideFolder(const QString &path, const QString &folder)
     const auto contains = [](const QString &parent, const QString &child) {
         return child.startsWith(parent.endsWith(u'/') ? parent : parent + u'/');
     };
-    const QString rootPath = QDir::cleanPath(root.absolutePath());
-    if (!contains(rootPath, file))
-        return QString();
-    // A name not yet there is where its folder leads.
-    const QFileInfo info(file);
-    QString realFile = info.canonicalFilePath();
-    if (realFile.isEmpty() && !info.isSymLink()) {
-        const QString realParent = QFileInfo(info.path()).canonicalFilePath();
-        if (!realParent.isEmpty())
-            realFile = realParent + u'/' + info.fileName();
-    }
-    const QString realRoot = QFileInfo(rootPath).canonicalFilePath();
-    if (!realFile.isEmpty() && !realRoot.isEmpty() && !contains(realRoot, realFile))
-        return QString();
-    return file;
+    return contains(QDir::cleanPath(root.absolutePath()), file) ? file : QString();
 }
 
 DownloadTask::DownloadTask(const DownloadOptions &options, QObject *parent)
@@ -308,30 +294,6 @@ void DownloadTask::apply(const ProgressEvent &event)
         if (auto exception = ErrorInterpreter::followTraceback(info->line, m_inTraceback))
             m_tracebackError = std::move(exception);
     }
-}
-
-QString DownloadTask::announcedFile() const
-{
-    return m_target ? insideFolder(m_target->path, m_options.folder) : QString();
-}
-
-QStringList DownloadTask::workingFiles(const QString &mark) const
-{
-    const QString target = announcedFile();
-    if (target.isEmpty())
-        return {};
-    const QFileInfo media(target);
-    const QString stem = media.completeBaseName() + u'.';
-    const bool marked = !mark.isEmpty() && stem.endsWith(u'.' + mark + u'.');
-    QStringList files;
-    const QStringList names = media.dir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const bool partial = name.endsWith(QLatin1String(".part")) &&
-                             (name.chopped(5) == media.fileName() || isMergePart(name.chopped(5), *m_target));
-        if (marked ? name.startsWith(stem) : partial)
-            files.append(media.dir().filePath(name));
-    }
-    return files;
 }
 
 QStringList DownloadTask::errorLines() const

@@ -69,17 +69,9 @@ public:
     // message of the last Python traceback it printed, if any.
     [[nodiscard]] QStringList errorLines() const;
 
-    // The file yt-dlp announced last, by the name it downloads it under, when inside the folder;
-    // else empty.
-    [[nodiscard]] QString announcedFile() const;
-    // The files yt-dlp works on for that item, under that name: with the run's mark in it, every
-    // file under the mark; else the partial files ("….part") of the file or of the streams merged
-    // into it.
-    [[nodiscard]] QStringList workingFiles(const QString &mark) const;
-
-    // The path as an absolute one when it names something inside `folder`, else empty: a broken
-    // tool must not make us keep, measure, open, rename or remove a file elsewhere. A link inside
-    // the folder that leads out of it counts as outside.
+    // The path as an absolute one when it names something inside `folder`, else empty: the row,
+    // its size and the history keep only what the download put there. A folder of the user's that
+    // links elsewhere is inside: it is where the user keeps the files.
     [[nodiscard]] static QString insideFolder(const QString &path, const QString &folder);
 
     // The item title for a playlist (or an untitled request), else the request's title, else its link.

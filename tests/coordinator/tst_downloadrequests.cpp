@@ -193,17 +193,25 @@ private Q_SLOTS:
     void playlistTemplates_data()
     {
         QTest::addColumn<bool>("numbering");
+        QTest::addColumn<QString>("setting"); // the template of the settings; null: none stored
         QTest::addColumn<QString>("expected");
-        QTest::newRow("numbered") << true << u"%(playlist_title|Playlist)s/%(playlist_index)03d - "_s + plainTemplate;
-        QTest::newRow("unnumbered") << false << u"%(playlist_title|Playlist)s/"_s + plainTemplate;
+        QTest::newRow("numbered") << true << QString()
+                                  << u"%(playlist_title|Playlist)s/%(playlist_index)03d - "_s + plainTemplate;
+        QTest::newRow("unnumbered") << false << QString() << u"%(playlist_title|Playlist)s/"_s + plainTemplate;
+        // The number goes in front of the file's name, not of the folder the template names.
+        QTest::newRow("numbered in a folder")
+            << true << u"Clips/"_s << u"%(playlist_title|Playlist)s/Clips/%(playlist_index)03d - "_s + plainTemplate;
     }
 
     void playlistTemplates()
     {
         QFETCH(bool, numbering);
+        QFETCH(QString, setting);
         QFETCH(QString, expected);
         TestEnvironment env;
         SettingsStore::set(u"playlistNumbering"_s, numbering);
+        if (!setting.isNull())
+            SettingsStore::set(u"outputTemplate"_s, setting);
         DownloadOptions options = DownloadRequests::baseOptions(pageLink, u"L"_s);
         options.playlistItems = u"2"_s;
         DownloadRequests::applyPlaylist(options, nullptr, {});

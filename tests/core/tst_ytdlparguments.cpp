@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList list(std::initializer_list<const char *> items)
@@ -89,6 +91,23 @@ private Q_SLOTS:
                                            "--",
                                            "https://example.com/watch?v=abc"});
         QCOMPARE(YTDLPManager::downloadArguments(::defaultRequest()), expected);
+    }
+
+    // A run of the queue: yt-dlp waits at the gate before each item and works in the working
+    // folder; a run of sound alone keeps its source and then clears it from the working folder.
+    void runFiles()
+    {
+        TestEnvironment env;
+        DownloadOptions options = ::defaultRequest();
+        const QStringList video = YTDLPManager::downloadArguments(options, {u"/g/1"_s, u"/w/ab"_s});
+        QCOMPARE(video.mid(video.indexOf(u"--exec"_s), 2), list({"--exec", "before_dl:read -r _ < '/g/1' # {}"}));
+        QCOMPARE(video.mid(video.indexOf(u"-P"_s), 5), list({"-P", "/home/u/Downloads", "-P", "temp:/w/ab", "-o"}));
+        QVERIFY(!video.contains(u"--keep-video"_s));
+        options.audioOnly = true;
+        const QStringList audio = YTDLPManager::downloadArguments(options, {QString(), u"/w/ab"_s});
+        QCOMPARE(audio.mid(audio.indexOf(u"--keep-video"_s), 2), list({"--keep-video", "--exec"}));
+        QVERIFY(audio.at(audio.indexOf(u"--keep-video"_s) + 2)
+                    .startsWith(u"post_process:s=%(_filename)q; r=${s#'/home/u/Downloads'/}"));
     }
 
     // Everything from "--retries" on, for requests that differ from the default one.

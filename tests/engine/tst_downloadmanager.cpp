@@ -277,9 +277,9 @@ private Q_SLOTS:
                                           << qint64(-1) << QStringLiteral("Download failed");
         QTest::newRow("playlist without files") << true << QByteArray("exit 0\n") << QStringLiteral("failed") << noFile
                                                 << qint64(-1) << QStringLiteral("Download failed");
-        QTest::newRow("killed by a signal")
-            << false << QByteArray("kill -9 $$\n") << QStringLiteral("failed") << QStringLiteral("exit code 137")
-            << qint64(-1) << QStringLiteral("Download failed");
+        QTest::newRow("killed by a signal") << false << QByteArray("kill -9 $$\n") << QStringLiteral("failed")
+                                            << QStringLiteral("yt-dlp was ended by signal 9 (Killed).") << qint64(-1)
+                                            << QStringLiteral("Download failed");
     }
     void settlement()
     {
@@ -421,13 +421,13 @@ private Q_SLOTS:
         QCOMPARE(rig.finished.size(), removeFirst ? 2 : 3);
     }
 
-    // Two links to one video in two containers take turns. The one that waits shows it, whatever
-    // it printed before its gate, and takes no place: a third link starts meanwhile.
+    // Two links to one video in two containers take turns. The one that comes second ends at its
+    // gate and waits in the queue, taking no place: a third link starts meanwhile.
     void runWaitingForAFileTakesNoPlace()
     {
         Rig rig;
         SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
-        rig.add(QStringLiteral("a"), "gate \"$out/same.mp4\"\nhold\n");
+        rig.add(QStringLiteral("a"), "echo \"MVDEST|0|$out/same.mp4\"\ngate \"$out/same.mp4\"\nhold\n");
         DownloadTask *waiting = rig.add(QStringLiteral("b"), "until [ -e \"$ctl/a.pid\" ]; do sleep 0.02; done\n"
                                                              "echo \"MVDEST|0+1|$out/same.mkv\"\n"
                                                              "echo 'MVPP|ThumbnailsConvertor|started'\n"
@@ -437,8 +437,8 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.fake.started(QStringLiteral("c")));
         settleEvents();
         QCOMPARE(waiting->stage(), QStringLiteral("Waiting"));
-        QCOMPARE(statusOf(waiting), QStringLiteral("downloading"));
-        // When the first ends, the place it leaves goes to the run that waited.
+        QCOMPARE(statusOf(waiting), QStringLiteral("queued"));
+        // When the first ends, the item is free and the task that waited runs again.
         rig.fake.release(QStringLiteral("a"));
         QTRY_COMPARE(statusOf(waiting), QStringLiteral("completed"));
         rig.fake.release(QStringLiteral("c"));
@@ -644,9 +644,9 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("Queued: http://fake.test/a preset=Best Quality"));
         QCOMPARE(texts[1], QStringLiteral("\u2014\u2014 start \u2014\u2014"));
         QVERIFY(texts[2].startsWith(QLatin1String("$ yt-dlp --ignore-config")));
-        // Under the mark of its options until done.
-        QVERIFY(texts[2].contains(QStringLiteral(" -o '%(mv_title,title).96B copy.%1.%(ext)s' ")
-                                      .arg(DownloadRunner::markOf(task->options()))));
+        // Made in the working folder of its options, named as the template says.
+        QVERIFY(texts[2].contains(QStringLiteral(" -P temp:%1 -o '%(mv_title,title).96B copy.%(ext)s' ")
+                                      .arg(DownloadRunner::workFolderOf(task->options()))));
         QVERIFY(texts[2].contains(QLatin1String("--proxy http://user:***@127.0.0.1:3128")));
         QVERIFY(!texts[2].contains(QLatin1String("s3cret")));
         QVERIFY(texts[2].endsWith(QLatin1String(" -- http://fake.test/a")));

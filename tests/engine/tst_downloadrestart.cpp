@@ -153,6 +153,8 @@ struct Setup
             QCOMPARE(task->outputFiles().size(), 1);
             QCOMPARE(task->finalSize(), QFileInfo(task->outputFiles().first()).size());
         }
+        // Nothing is left in the working folders, and they are gone.
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.morvane")));
         for (const QString &path : {QStringLiteral("/r1.mp4"), QStringLiteral("/r2.mp4")}) {
             bool continued = false;
             for (const TestHttpServer::Request &request : server.requestsFor(path))
@@ -205,7 +207,8 @@ private Q_SLOTS:
         // Orphaned children would go on writing into the partial files.
         for (const QByteArray &pid : words.mid(1))
             ::kill(-pid_t(pid.toLongLong()), SIGKILL);
-        QCOMPARE(TestDownloads::savedStatuses(), (QStringList{QStringLiteral("downloading"), QStringLiteral("downloading")}));
+        QCOMPARE(TestDownloads::savedStatuses(),
+                 (QStringList{QStringLiteral("downloading"), QStringLiteral("downloading")}));
 
         HistoryStore history;
         DownloadManager manager(&history);

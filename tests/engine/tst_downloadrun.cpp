@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -66,26 +67,58 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The file's bytes and its inode: a file written over by another run (yt-dlp embedding again into
-// one it found already downloaded) has a new inode even where its bytes come out the same.
-QByteArray fileState(const QString &path)
+// A file rewritten in place keeps its inode; one replaced whole (renamed over) has a new one.
+quint64 inode(const QString &path)
 {
     struct stat status = {};
-    return fileBytes(path) + QByteArray::number(::stat(QFile::encodeName(path).constData(), &status) == 0
-                                                    ? qulonglong(status.st_ino)
-                                                    : 0);
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
 }
 
-// What a download still working or stopped leaves in the folder, at any depth: files under a
-// mark, partial files and yt-dlp's notes of fragments.
+// What a download still working or stopped leaves, at any depth: files in our working folders,
+// partial files and yt-dlp's notes of fragments.
 QStringList workingFiles(const QString &folder)
 {
     QStringList found;
-    for (QDirIterator it(folder, {QStringLiteral("*.mv-*"), QStringLiteral("*.part"), QStringLiteral("*.ytdl")},
-                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext();)
-        found.append(it.next());
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (file.contains(u"/.morvane/") || file.endsWith(u".part") || file.endsWith(u".ytdl"))
+            found.append(file);
+    }
     return found;
+}
+
+// Every file under the folder, hidden ones too, by its path inside it, through links.
+QStringList listing(const QString &folder)
+{
+    QStringList found;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+         it.hasNext();)
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
+
+// Requests that download media. yt-dlp's look at a link asks for it uncompressed too, but the
+// downloader's request names that first, before the host.
+int transfers(const TestHttpServer &server)
+{
+    const QList<TestHttpServer::Request> requests = server.requests();
+    return int(std::count_if(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request &request) {
+        return request.headerLines.value(0).toLower().startsWith("accept-encoding: identity");
+    }));
+}
+
+// The title tag of a media file, in its container or its audio stream.
+QString titleTag(const QString &file)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                   QStringLiteral("format_tags=title:stream_tags=title"), QStringLiteral("-of"),
+                   QStringLiteral("default=nw=1:nk=1"), file});
+    ffprobe.waitForFinished(30000);
+    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
 }
 
 // Whether the server was asked for `path` from somewhere after its first byte.
@@ -147,14 +180,6 @@ private Q_SLOTS:
         // A folder that a field's folder undoes: yt-dlp leaves the download folder.
         QTest::newRow("template that leaves by a field")
             << video << QStringLiteral("%(id)s/../../Out/%(title)s.%(ext)s") << QStringLiteral("../Out/video.mp4");
-        // A folder whose name begins as one of Qt's resources does is a sub-folder like any other
-        // (yt-dlp writes the colon as names on Windows allow it).
-        QTest::newRow("folder named with a colon")
-            << video << QStringLiteral(":music/%(title)s.%(ext)s") << QStringLiteral("#music/video.mp4");
-        // Templates that name nothing: the default name, in the folder they name.
-        QTest::newRow("empty template") << video << QStringLiteral("") << named;
-        QTest::newRow("blank template") << video << QStringLiteral("  ") << named;
-        QTest::newRow("template of a folder alone") << video << QStringLiteral("Clips/") << u"Clips/"_s + named;
         // With subtitles on: yt-dlp fetches them first, and the bar must wait for the media.
         QTest::newRow("page with subtitles")
             << QStringLiteral("/page.html") << QString() << QStringLiteral("Clip (1) [page-1].mp4");
@@ -222,137 +247,6 @@ private Q_SLOTS:
         // As the row: the title, which the name begins with.
         QCOMPARE(setup.notifications.calls().first().body,
                  QFileInfo(name).completeBaseName().section(QStringLiteral(" ["), 0, 0));
-    }
-
-    // One file through twenty links at once, coming slowly so the runs would overlap: one run
-    // downloads it while the others wait at their gates, never more of them than may run, and
-    // each of those finds the file there and ends without a transfer.
-    void sameFileThroughManyLinks()
-    {
-        Setup setup;
-        TestMedia::serveSlowly(setup.server, QStringLiteral("/video.mp4"), 4096, 30);
-        const int limit = 3;
-        SettingsStore::set(QStringLiteral("maxConcurrent"), limit);
-        QList<DownloadOptions> requests;
-        for (int spelling = 0; spelling < 20; ++spelling)
-            requests.append(setup.options(QStringLiteral("/video.mp4?from=%1").arg(spelling)));
-        const QList<DownloadTask *> tasks = setup.manager.enqueueAll(requests);
-        int mostChildren = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &watch, [&] {
-            const int children = int(std::count_if(tasks.cbegin(), tasks.cend(), [](const DownloadTask *task) {
-                return task->process() && task->process()->isRunning();
-            }));
-            mostChildren = std::max(mostChildren, children);
-        });
-        watch.start(5);
-        setup.manager.start();
-        for (const DownloadTask *task : tasks)
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), 2 * downloadTimeoutMs);
-        const QString file = setup.folder + QStringLiteral("/video [video].mp4");
-        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
-        QCOMPARE(workingFiles(setup.folder), QStringList());
-        int skipped = 0;
-        for (const DownloadTask *task : tasks) {
-            QCOMPARE(task->outputFiles(), QStringList{file});
-            skipped += LogManager::read(task->id()).contains(QStringLiteral("nothing to download"));
-        }
-        QCOMPARE(skipped, 19);
-        // Each run asks once what the link is; one of them fetches the media.
-        QCOMPARE(setup.server.requestsFor(QStringLiteral("/video.mp4")).size(), tasks.size() + 1);
-        QVERIFY2(mostChildren <= 2 * limit, qPrintable(QString::number(mostChildren)));
-        QCOMPARE(streamTypes(file), (QStringList{QStringLiteral("audio"), QStringLiteral("video")}));
-    }
-
-    // Two tasks of one item, one after the other or at once: each keeps its own whole file, and a
-    // finished one stays as it was. Best Quality and Audio Only of one link, either way; one video
-    // twice; one DASH video in two containers.
-    void twoTasksOfOneItem_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QStringList>("kinds"); // of each task in turn: "audio", or its container
-        QTest::addColumn<bool>("atOnce");
-        QTest::addColumn<QStringList>("files");
-        const QString video = QStringLiteral("/video.mp4"), mp4 = QStringLiteral("mp4"),
-                      audio = QStringLiteral("audio");
-        const QStringList both{QStringLiteral("video [video].mp3"), QStringLiteral("video [video].mp4")};
-        QTest::newRow("video, then audio") << video << QStringList{mp4, audio} << false << both;
-        QTest::newRow("audio, then video") << video << QStringList{audio, mp4} << false << both;
-        QTest::newRow("video and audio at once") << video << QStringList{mp4, audio} << true << both;
-        QTest::newRow("video twice") << video << QStringList{mp4, mp4} << false << QStringList{both.last()};
-        QTest::newRow("two containers at once")
-            << QStringLiteral("/dash/manifest.mpd") << QStringList{mp4, QStringLiteral("mkv")} << true
-            << QStringList{QStringLiteral("manifest [manifest].mkv"), QStringLiteral("manifest [manifest].mp4")};
-    }
-    void twoTasksOfOneItem()
-    {
-        QFETCH(QString, path);
-        QFETCH(QStringList, kinds);
-        QFETCH(bool, atOnce);
-        QFETCH(QStringList, files);
-        Setup setup;
-        SettingsStore::set(QStringLiteral("maxConcurrent"), 2);
-        setup.manager.start();
-        QList<DownloadTask *> tasks;
-        QByteArray firstBytes;
-        for (const QString &kind : kinds) {
-            // Spellings of the link of their own, so the queue starts both.
-            DownloadOptions options = setup.options(path + u'?' + kind);
-            options.audioOnly = kind == u"audio";
-            options.formatSelector = options.audioOnly ? QStringLiteral("ba/b") : QStringLiteral("bv*+ba/b");
-            options.container = options.audioOnly ? QString() : kind;
-            tasks.append(setup.manager.enqueue(options));
-            if (!atOnce) {
-                QTRY_COMPARE_WITH_TIMEOUT(statusOf(tasks.last()), QStringLiteral("completed"), downloadTimeoutMs);
-                if (tasks.size() == 1)
-                    firstBytes = fileState(tasks.first()->outputFiles().value(0));
-            }
-        }
-        for (const DownloadTask *task : tasks) {
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
-            QCOMPARE(task->finalSize(), QFileInfo(task->outputFiles().value(0)).size());
-            QVERIFY(decodesWhole(task->outputFiles().value(0)));
-        }
-        QCOMPARE(QDir(setup.folder).entryList(QDir::Files), files);
-        if (!atOnce)
-            QCOMPARE(fileState(tasks.first()->outputFiles().value(0)), firstBytes);
-    }
-
-    // A feed fetched again as sound alone: each item converted before is left as it was, and none
-    // of them is fetched again (the server sees each run's one look at each link, nothing more).
-    void feedAgainFetchesNothingItHas()
-    {
-        Setup setup;
-        TestMedia::serveFeed(setup.server);
-        DownloadOptions options = setup.options(QStringLiteral("/feed.xml"));
-        DownloadRequests::applyPlaylist(options, nullptr, {});
-        options.audioOnly = true;
-        options.formatSelector = QStringLiteral("ba/b");
-        setup.manager.start();
-        const auto media = [&setup] {
-            return setup.server.requestsFor(QStringLiteral("/video.mp4")).size() +
-                   setup.server.requestsFor(QStringLiteral("/audio.m4a")).size();
-        };
-        QStringList files;
-        QByteArrayList states;
-        for (int run = 0; run < 2; ++run) {
-            const auto asked = media();
-            DownloadTask *task = setup.manager.enqueue(options);
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
-            QVERIFY(!task->error());
-            if (run == 0) {
-                files = task->outputFiles();
-                for (const QString &file : std::as_const(files))
-                    states.append(fileState(file));
-                continue;
-            }
-            QCOMPARE(task->outputFiles(), files);
-            QCOMPARE(media() - asked, files.size());
-        }
-        QCOMPARE(files.size(), 3);
-        for (qsizetype index = 0; index < files.size(); ++index)
-            QCOMPARE(fileState(files[index]), states[index]);
-        QCOMPARE(workingFiles(setup.folder), QStringList());
     }
 
     // Repeated: the merge's stage line and the last progress lines come a moment apart on two
@@ -425,8 +319,8 @@ private Q_SLOTS:
 
         QCOMPARE(task->error(), QStringLiteral("Some playlist items failed \u2014 see the log."));
         const QString feed = setup.folder + QStringLiteral("/Feed/");
-        QCOMPARE(task->outputFiles(), (QStringList{feed + u"001 - "_s + sub + u"First [one].mp4"_s,
-                                                   feed + u"003 - "_s + sub + u"Third [three].m4a"_s}));
+        QCOMPARE(task->outputFiles(),
+                 (QStringList{feed + sub + u"001 - First [one].mp4"_s, feed + sub + u"003 - Third [three].m4a"_s}));
         for (const QString &file : task->outputFiles())
             QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         QCOMPARE(workingFiles(setup.folder), QStringList());
@@ -508,16 +402,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("ytdlp");
         QTest::newRow("Debian's yt-dlp") << QByteArray();
-        QTest::newRow("a yt-dlp that gives up")
-            << QByteArray("#!/bin/sh\n"
-                          "for arg do [ \"$prev\" = -P ] && out=$arg; prev=$arg; done\n"
-                          "for part in \"$out\"/*.part; do\n"
-                          "  [ -e \"$part\" ] || exec /usr/bin/yt-dlp \"$@\"\n"
-                          "  echo \"MVDEST|0|${part%.part}\"\n"
-                          "  echo 'ERROR: unable to download video data: HTTP Error 416: Requested Range Not "
-                          "Satisfiable' >&2\n"
-                          "  exit 1\n"
-                          "done\n");
+        QTest::newRow("a yt-dlp that gives up") << QByteArray(
+            "#!/bin/sh\n"
+            "for arg do [ \"$prev\" = -P ] && case $arg in temp:*) work=${arg#temp:};; *) out=$arg;; esac\n"
+            "  prev=$arg; done\n"
+            "for part in \"$work\"/*.part; do\n"
+            "  [ -e \"$part\" ] || exec /usr/bin/yt-dlp \"$@\"\n"
+            "  name=${part##*/}; echo \"MVDEST|0|$out/${name%.part}\"\n"
+            "  echo 'ERROR: unable to download video data: HTTP Error 416: Requested Range Not "
+            "Satisfiable' >&2\n"
+            "  exit 1\n"
+            "done\n");
     }
     void wholePartialFileCompletes()
     {
@@ -527,10 +422,9 @@ private Q_SLOTS:
             setup.env.installScript(QStringLiteral("yt-dlp"), ytdlp);
         const QString file = setup.folder + QStringLiteral("/video [video].mp4");
         DownloadTask *task = setup.manager.enqueue(setup.options(QStringLiteral("/video.mp4")));
-        // Under the task's own mark, as its killed run left it.
-        const QString part =
-            setup.folder + QStringLiteral("/video [video].%1.mp4.part").arg(DownloadRunner::markOf(task->options()));
-        QVERIFY(QDir().mkpath(setup.folder) && QFile::copy(TestMedia::videoFile(), part));
+        // In the working folder of its options, as its killed run left it.
+        const QString part = DownloadRunner::workFolderOf(task->options()) + QStringLiteral("/video [video].mp4.part");
+        QVERIFY(QDir().mkpath(QFileInfo(part).path()) && QFile::copy(TestMedia::videoFile(), part));
         setup.manager.start();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
         QCOMPARE(task->outputFiles(), QStringList{file});
@@ -575,41 +469,262 @@ private Q_SLOTS:
         QVERIFY(!gates.contains(QStringLiteral("morvane-AbCdEf")));
     }
 
-    // What a cancelled download left is taken up by whatever comes next for the item with the
-    // same options, whatever its network settings: the row's Retry, the same link queued again
-    // once the row was cleared, or another spelling of it.
-    void laterTaskResumes_data()
+    // One item asked for in many ways, by steps separated by ";":
+    //   add KIND PATH [list|subs|embed|bare]  queues PATH as mp4, mkv (video in that container) or
+    //       as sound alone in mp3, aac or vorbis; as a playlist, with subtitles beside or in the
+    //       video, or without metadata and thumbnail
+    //   many N PATH     queues N spellings of PATH at once     limit N    downloads at once
+    //   slow PATH       serves PATH slowly                     rate       the rate limit on
+    //   got N           waits for task N's first bytes         item N I   waits for its item I
+    //   pause|resume|cancel|retry|remove N, clear              the controls
+    //   quit            the queue quits and a new one restores it, not started
+    //   done            waits until no task is queued or running
+    //   tmpl TEXT       the file name template (\s: a blank)   link NAME  NAME links out of the folder
+    //   zero|junk NAME  an empty or a broken file under NAME
+    // Then the folder (hidden files too, through links), the media transfers (-1: any), the rows'
+    // states and what else the row checks: "kept" (what the first "done" found keeps its inode and
+    // bytes), "whole" (...or was replaced whole and still has its tags), "same" (...or its bytes),
+    // "tagged", "subtitled", "resumed" (a partial was taken up), "outside" (the file landed there).
+    void folderAfterTheRuns_data()
     {
-        QTest::addColumn<QString>("again"); // "retry", or what the next task adds to the link
-        QTest::newRow("the row's Retry") << QStringLiteral("retry");
-        QTest::newRow("the same link again") << QString();
-        QTest::newRow("another spelling") << QStringLiteral("?from=share");
-    }
-    void laterTaskResumes()
-    {
-        QFETCH(QString, again);
-        Setup setup;
-        SettingsStore::set(QStringLiteral("rateLimit"), QStringLiteral("25K"));
-        const DownloadOptions options = setup.options(QStringLiteral("/video.mp4"));
-        DownloadTask *task = setup.manager.enqueue(options);
-        setup.manager.start();
-        QTRY_VERIFY_WITH_TIMEOUT(task->currentBytes() > 0, downloadTimeoutMs);
-        setup.manager.cancel(task);
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("cancelled"), downloadTimeoutMs);
-        QVERIFY(!workingFiles(setup.folder).isEmpty());
-        if (again == u"retry") {
-            setup.manager.retry(task);
-        } else {
-            setup.manager.clearFinished();
-            DownloadOptions later = options;
-            later.url += again;
-            later.network.rateLimit.clear();
-            task = setup.manager.enqueue(later);
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("transfers");
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<QStringList>("checks");
+        const QString mp4 = u"video [video].mp4"_s, mp3 = u"video [video].mp3"_s;
+        const QStringList both{mp3, mp4}, none, kept{u"kept"_s};
+        const QString two = u"completed completed"_s;
+        QTest::newRow("best, then audio")
+            << u"add mp4 /video.mp4; done; add mp3 /video.mp4; done"_s << both << 1 << two << kept;
+        QTest::newRow("audio, then best")
+            << u"add mp3 /video.mp4; done; add mp4 /video.mp4; done"_s << both << 2 << two << kept;
+        QTest::newRow("best and audio at once")
+            << u"limit 2; add mp4 /video.mp4?a; add mp3 /video.mp4?b; done"_s << both << -1 << two << none;
+        QTest::newRow("two containers at once")
+            << u"limit 2; add mp4 /dash/manifest.mpd?a; add mkv /dash/manifest.mpd?b; done"_s
+            << QStringList{u"manifest [manifest].mkv"_s, u"manifest [manifest].mp4"_s} << -1 << two << none;
+        const QStringList feed{u"Three Clips/001 - Clip one [c1].mp4"_s,
+                               u"Three Clips/002 - Clip «two»： 日本語 [c2].m4a"_s,
+                               u"Three Clips/003 - Clip three [c3].mp4"_s};
+        QTest::newRow("a playlist and its item at once")
+            << u"limit 2; add mp4 /feed.xml list; add mp4 /video.mp4; done"_s << feed + QStringList{mp4} << 4 << two
+            << none;
+        QTest::newRow("twenty spellings")
+            << u"slow /video.mp4; limit 3; many 20 /video.mp4; add mp4 /audio.m4a; done"_s
+            << QStringList{u"audio [audio].m4a"_s, mp4} << 2 << QStringList(21, u"completed"_s).join(u' ') << none;
+        QTest::newRow("cancel, retry") << u"rate; add mp4 /video.mp4; got 0; cancel 0; retry 0; done"_s
+                                       << QStringList{mp4} << 2 << u"completed"_s << QStringList{u"resumed"_s};
+        QTest::newRow("cancel, clear, again")
+            << u"rate; add mp4 /video.mp4; got 0; cancel 0; clear; add mp4 /video.mp4; done"_s << QStringList{mp4} << 2
+            << u"completed"_s << QStringList{u"resumed"_s};
+        QTest::newRow("cancel, clear, another spelling")
+            << u"rate; add mp4 /video.mp4; got 0; cancel 0; clear; add mp4 /video.mp4?share; done"_s << QStringList{mp4}
+            << 2 << u"completed"_s << QStringList{u"resumed"_s};
+        QTest::newRow("remove running") << u"rate; add mp4 /video.mp4; got 0; remove 0; done"_s << none << 1
+                                        << QString() << none;
+        QTest::newRow("remove paused") << u"rate; add mp4 /video.mp4; got 0; pause 0; remove 0; done"_s << none << 1
+                                       << QString() << none;
+        QTest::newRow("remove restored") << u"rate; add mp4 /video.mp4; got 0; quit; remove 0"_s << none << 1
+                                         << QString() << none;
+        QTest::newRow("remove retried, still queued")
+            << u"rate; limit 1; add mp4 /video.mp4; got 0; cancel 0; slow /v2.mp4; add mp4 /v2.mp4; got 1; retry 0; "
+               "remove 0; remove 1; done"_s
+            << none << 2 << QString() << none;
+        QTest::newRow("again, nothing new") << u"add mp4 /video.mp4; done; add mp4 /video.mp4; done"_s
+                                            << QStringList{mp4} << 1 << two << QStringList{u"same"_s};
+        const QString page = u"Clip (1) [page-1]"_s;
+        QTest::newRow("again, subtitles") << u"add mp4 /page.html; done; add mp4 /page.html subs; done"_s
+                                          << QStringList{page + u".en.srt"_s, page + u".mp4"_s} << 2 << two << none;
+        QTest::newRow("again, subtitles in the video")
+            << u"add mp4 /page.html; done; add mp4 /page.html embed; done"_s
+            << QStringList{page + u".en.vtt"_s, page + u".mp4"_s} << 2 << two << QStringList{u"subtitled"_s};
+        QTest::newRow("again, metadata") << u"add mp4 /video.mp4 bare; done; add mp4 /video.mp4; done"_s
+                                         << QStringList{mp4} << 1 << two << QStringList{u"tagged"_s};
+        for (const QString &format : {u"mp3"_s, u"aac"_s, u"vorbis"_s}) {
+            const QString extension = format == u"aac" ? u"m4a"_s : format == u"vorbis" ? u"ogg"_s : format;
+            QStringList songs;
+            for (const QString &file : feed)
+                songs.append(file.section(u'.', 0, -2) + u'.' + extension);
+            QTest::addRow("feed twice in %s", qPrintable(format))
+                << u"add %1 /feed.xml list; done; add %1 /feed.xml list; done"_s.arg(format) << songs << -1 << two
+                << QStringList{u"whole"_s, u"tagged"_s};
         }
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(task), QStringLiteral("completed"), downloadTimeoutMs);
-        QVERIFY(resumed(setup.server, QStringLiteral("/video.mp4")));
-        QCOMPARE(QDir(setup.folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"video [video].mp4"_s});
-        QVERIFY(decodesWhole(task->outputFiles().value(0)));
+        QStringList single;
+        for (const QString &file : feed)
+            single.append(file.section(u'/', 1).mid(6));
+        single.sort();
+        QTest::newRow("feed as one link, paused at item 2, twice")
+            << u"add mp4 /feed.xml; item 0 2; pause 0; resume 0; done; add mp4 /feed.xml; done"_s << single << -1 << two
+            << QStringList{u"same"_s};
+        const auto templated = [](const QString &text, int count = 1) {
+            return u"tmpl %1; add mp4 /video.mp4; done"_s.arg(text) +
+                   (count > 1 ? u"; add mp4 /video.mp4; done"_s : QString());
+        };
+        QTest::newRow("empty template") << templated(QString()) << QStringList{mp4} << 1 << u"completed"_s << none;
+        QTest::newRow("blank template") << templated(u"\\s\\s"_s) << QStringList{mp4} << 1 << u"completed"_s << none;
+        QTest::newRow("folder template") << templated(u"Clips/"_s) << QStringList{u"Clips/"_s + mp4} << 1
+                                         << u"completed"_s << none;
+        QTest::newRow("literal extension")
+            << templated(u"%(title)s - clip.mp4"_s, 2) << QStringList{u"video - clip.mp4"_s} << 1 << two << none;
+        QTest::newRow("colon folder") << templated(u":music/%(title)s.%(ext)s"_s) << QStringList{u"#music/video.mp4"_s}
+                                      << 1 << u"completed"_s << none;
+        QTest::newRow("home template") << templated(u"$HOME/Clips/%(title)s.%(ext)s"_s) << none << 1 << u"completed"_s
+                                       << QStringList{u"outside"_s};
+        QTest::newRow("linked folder") << u"link Music; "_s + templated(u"Music/%(title)s [%(id)s].%(ext)s"_s, 2)
+                                       << QStringList{u"Music/"_s + mp4} << 1 << two << QStringList{u"outside"_s};
+        QTest::newRow("folder template, numbered playlist")
+            << u"tmpl Clips/; add mp4 /feed.xml list; done"_s
+            << QStringList{u"Three Clips/Clips/001 - Clip one [c1].mp4"_s,
+                           u"Three Clips/Clips/002 - Clip «two»： 日本語 [c2].m4a"_s,
+                           u"Three Clips/Clips/003 - Clip three [c3].mp4"_s}
+            << 3 << u"completed"_s << none;
+        QTest::newRow("empty file there")
+            << u"zero video [video].mp4; add mp4 /video.mp4; done"_s << QStringList{mp4} << 0 << u"failed"_s << none;
+        QTest::newRow("broken file there")
+            << u"junk video [video].mp4; add mp4 /video.mp4; done"_s << QStringList{mp4} << 0 << u"failed"_s << none;
+    }
+    void folderAfterTheRuns()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, files);
+        QFETCH(int, transfers);
+        QFETCH(QString, states);
+        QFETCH(QStringList, checks);
+        Setup setup;
+        TestMedia::serveFeed(setup.server);
+        setup.server.serveText(u"/page.html"_s,
+                               "<html><title>Clip</title><video src=\"/video.mp4\">"
+                               "<track kind=\"subtitles\" srclang=\"en\" src=\"/en.vtt\"></video></html>",
+                               "text/html");
+        setup.server.serveText(u"/en.vtt"_s, "WEBVTT\n\n00:00.000 --> 00:02.000\nHello\n", "text/vtt");
+        SettingsStore::set(u"downloadFolder"_s, setup.folder);
+        QVERIFY(QDir().mkpath(setup.folder));
+        std::unique_ptr<DownloadManager> restored;
+        DownloadManager *manager = &setup.manager;
+        QList<QPointer<DownloadTask>> tasks;
+        QHash<QString, std::pair<QByteArray, quint64>> first; // what the first "done" found, by file
+        int mostChildren = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            mostChildren = std::max(mostChildren, int(std::count_if(tasks.cbegin(), tasks.cend(), [](const auto &task) {
+                                        return task && task->process() && task->process()->isRunning();
+                                    })));
+        });
+        watch.start(5);
+        manager->start();
+        const auto add = [&](const QString &kind, const QString &path, const QString &how) {
+            DownloadOptions options = DownloadRequests::baseOptions(setup.server.url(path).toString(), QString());
+            options.network = SettingsStore::networkSnapshot();
+            options.audioOnly = !QStringList{u"mp4"_s, u"mkv"_s}.contains(kind);
+            options.formatSelector = options.audioOnly ? u"ba/b"_s : u"bv*+ba/b"_s;
+            (options.audioOnly ? options.audioFormat : options.container) = kind;
+            options.subtitles = how == u"subs" || how == u"embed";
+            options.embedSubs = how == u"embed";
+            options.embedMetadata = options.embedThumbnail = how != u"bare";
+            if (how == u"list")
+                DownloadRequests::applyPlaylist(options, nullptr, {});
+            return options;
+        };
+        for (const QString &step : steps.split(u';')) {
+            const QStringList words = step.trimmed().split(u' ');
+            const QString verb = words.value(0), rest = step.trimmed().section(u' ', 1).replace(u"\\s"_s, u" "_s);
+            DownloadTask *task = tasks.value(words.value(1).toInt());
+            if (verb == u"add") {
+                tasks.append(manager->enqueue(add(words[1], words[2], words.value(3))));
+            } else if (verb == u"many") {
+                QList<DownloadOptions> requests;
+                for (int spelling = 0; spelling < words[1].toInt(); ++spelling)
+                    requests.append(add(u"mp4"_s, words[2] + u"?from=%1"_s.arg(spelling), QString()));
+                for (DownloadTask *added : manager->enqueueAll(requests))
+                    tasks.append(added);
+            } else if (verb == u"limit") {
+                SettingsStore::set(u"maxConcurrent"_s, words[1].toInt());
+            } else if (verb == u"rate") {
+                SettingsStore::set(u"rateLimit"_s, u"25K"_s);
+            } else if (verb == u"slow") {
+                TestMedia::serveSlowly(setup.server, words[1], 512, 50);
+            } else if (verb == u"tmpl") {
+                SettingsStore::set(u"outputTemplate"_s, rest);
+            } else if (verb == u"link") {
+                QVERIFY(QDir().mkpath(setup.env.root() + u"/Elsewhere"_s));
+                QVERIFY(QFile::link(setup.env.root() + u"/Elsewhere"_s, setup.folder + u'/' + rest));
+            } else if (verb == u"zero" || verb == u"junk") {
+                QFile file(setup.folder + u'/' + rest);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(verb == u"junk" ? "junk\n" : "") >= 0);
+            } else if (verb == u"got") {
+                QTRY_VERIFY_WITH_TIMEOUT(task->currentBytes() > 0, downloadTimeoutMs);
+                SettingsStore::set(u"rateLimit"_s, QString());
+            } else if (verb == u"item") {
+                QTRY_VERIFY_WITH_TIMEOUT(task->itemIndex() >= words[2].toInt(), downloadTimeoutMs);
+            } else if (verb == u"quit") {
+                manager->prepareForTermination();
+                QTRY_VERIFY_WITH_TIMEOUT(!task->process()->isRunning(), downloadTimeoutMs);
+                restored = std::make_unique<DownloadManager>(&setup.history);
+                manager = restored.get();
+                tasks = {manager->tasks().cbegin(), manager->tasks().cend()};
+            } else if (verb == u"clear") {
+                manager->clearFinished();
+            } else if (verb == u"done") {
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    std::all_of(manager->tasks().cbegin(), manager->tasks().cend(),
+                                [](const DownloadTask *each) { return TaskStatuses::isFinished(each->status()); }) &&
+                        manager->activeCount() == 0 &&
+                        !std::any_of(tasks.cbegin(), tasks.cend(),
+                                     [](const auto &each) { return each && each->process(); }),
+                    3 * downloadTimeoutMs);
+                if (first.isEmpty()) {
+                    for (const QString &file : listing(setup.folder))
+                        first.insert(file, {fileBytes(setup.folder + u'/' + file), inode(setup.folder + u'/' + file)});
+                }
+            } else {
+                static const QHash<QString, void (DownloadManager::*)(DownloadTask *)> controls{
+                    {u"pause"_s, &DownloadManager::pause},
+                    {u"resume"_s, &DownloadManager::resume},
+                    {u"cancel"_s, &DownloadManager::cancel},
+                    {u"retry"_s, &DownloadManager::retry},
+                    {u"remove"_s, &DownloadManager::remove}};
+                QVERIFY2(controls.contains(verb), qPrintable(step));
+                (manager->*controls.value(verb))(task);
+                if (verb == u"pause" || verb == u"cancel")
+                    QTRY_VERIFY_WITH_TIMEOUT(!task->process(), downloadTimeoutMs);
+            }
+        }
+        QCOMPARE(listing(setup.folder), files);
+        if (transfers >= 0)
+            QCOMPARE(::transfers(setup.server), transfers);
+        QStringList shown;
+        for (const DownloadTask *task : manager->tasks())
+            shown.append(statusOf(task));
+        QCOMPARE(shown.join(u' '), states);
+        const int limit = int(SettingsStore::integer(u"maxConcurrent"_s));
+        QVERIFY2(mostChildren <= limit, qPrintable(QString::number(mostChildren)));
+        // What the first runs left: kept as it was, or with its bytes, or at least never rewritten in place.
+        for (auto it = first.cbegin(); it != first.cend(); ++it) {
+            const QString file = setup.folder + u'/' + it.key();
+            const bool sameBytes = fileBytes(file) == it.value().first, sameInode = inode(file) == it.value().second;
+            if (checks.contains(u"kept"))
+                QVERIFY2(sameBytes && sameInode, qPrintable(it.key()));
+            if (checks.contains(u"same"))
+                QVERIFY2(sameBytes, qPrintable(it.key()));
+            if (checks.contains(u"whole"))
+                QVERIFY2(sameBytes || !sameInode, qPrintable(it.key()));
+        }
+        for (const QString &file : files) {
+            const QString path = setup.folder + u'/' + file;
+            if (!states.contains(u"failed") && !file.contains(u".en."))
+                QVERIFY2(decodesWhole(path), qPrintable(file));
+            if (checks.contains(u"tagged"))
+                QVERIFY2(!titleTag(path).isEmpty(), qPrintable(file));
+            if (checks.contains(u"subtitled") && file.endsWith(u".mp4"))
+                QVERIFY(streamTypes(path).contains(u"subtitle"_s));
+            if (checks.contains(u"outside"))
+                QVERIFY(!QFileInfo(path).canonicalFilePath().startsWith(setup.folder));
+        }
+        if (checks.contains(u"outside") && files.isEmpty())
+            QVERIFY(QFileInfo::exists(QDir::homePath() + u"/Clips/video.mp4"_s));
+        if (checks.contains(u"resumed"))
+            QVERIFY(resumed(setup.server, u"/video.mp4"_s));
     }
 
     // Five slow downloads, two at a time, through every control.
@@ -650,9 +765,8 @@ private Q_SLOTS:
         setup.manager.pause(a);
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(a), QStringLiteral("paused"), downloadTimeoutMs);
         QCOMPARE(a->stage(), QStringLiteral("Paused"));
-        // Under the task's own mark until done.
-        const QString partial =
-            setup.folder + QStringLiteral("/v1 [v1].%1.mp4.part").arg(DownloadRunner::markOf(a->options()));
+        // In the working folder of its options until done.
+        const QString partial = DownloadRunner::workFolderOf(a->options()) + QStringLiteral("/v1 [v1].mp4.part");
         QVERIFY(QFileInfo(partial).size() > 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(receiving(b), downloadTimeoutMs);

@@ -390,7 +390,8 @@ private Q_SLOTS:
         QVERIFY(task.outputFiles().isEmpty());
     }
 
-    // Final files are listed once each, and only inside the download folder.
+    // Final files are listed once each, and only inside the download folder, where a folder of the
+    // user's that links elsewhere counts as inside.
     void finalFiles_data()
     {
         QTest::addColumn<QStringList>("reported");
@@ -398,8 +399,9 @@ private Q_SLOTS:
         QTest::newRow("listed once") << QStringList{u"<D>/a.mp4"_s, u"<D>/b.mp4"_s, u"<D>/a.mp4"_s}
                                      << QStringList{u"<D>/a.mp4"_s, u"<D>/b.mp4"_s};
         QTest::newRow("outside") << QStringList{u"../../../etc/passwd"_s, u"/etc/passwd"_s, u"<D>/../x.mp4"_s,
-                                                u"<D>x/a.mp4"_s,          u"<D>"_s,         u"<D>/out/passwd"_s}
+                                                u"<D>x/a.mp4"_s, u"<D>"_s}
                                  << QStringList{};
+        QTest::newRow("through a link") << QStringList{u"<D>/out/passwd"_s} << QStringList{u"<D>/out/passwd"_s};
     }
     void finalFiles()
     {

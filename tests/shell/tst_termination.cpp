@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -29,10 +30,15 @@ namespace {
 // Debian's yt-dlp (2023) rejects the two options that today's site needs; everything else is its own.
 const QByteArray ytdlpOfDebian = TestDownloads::debianYtdlpScript();
 
+// In the download folder's working folders.
 bool partialFileGrows(const QString &folder)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.part")}, QDir::Files);
-    return std::any_of(files.cbegin(), files.cend(), [](const QFileInfo &file) { return file.size() > 0; });
+    for (QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        if (QFileInfo(it.next()).size() > 0)
+            return true;
+    }
+    return false;
 }
 
 QJsonObject readObject(const QString &path)

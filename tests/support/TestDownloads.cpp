@@ -70,7 +70,7 @@ name="${last##*/}"
 out=.
 previous=
 for argument; do
-    [ "$previous" = "-P" ] && out="$argument"
+    [ "$previous" = "-P" ] && case "$argument" in temp:*) ;; *) out="$argument";; esac
     previous="$argument"
 done
 printf '%s\n' "$@" > "$ctl/$name.args"
@@ -82,7 +82,7 @@ note() { echo "$1" >> "$ctl/$name.notes"; }
 # Succeeds as yt-dlp does: with a file in the folder, reported.
 finish() { mkdir -p "$out" && printf 'media' > "$out/$name.mp4" && echo "MVFILE|$out/$name.mp4"; exit 0; }
 # What yt-dlp does at the gate the queue sets (its --exec command) before downloading the file $1.
-gate() { sh -c "$(sed -n '/^--exec$/{n;s/^before_dl://;p;}' "$ctl/$name.args" | sed "s|{}|'$1'|")"; }
+gate() { sh -c "$(sed -n '/^--exec$/{n;s/^before_dl://p;}' "$ctl/$name.args" | sed "s|{}|'$1'|")"; }
 [ -f "$ctl/$name.plan" ] && . "$ctl/$name.plan"
 finish
 )sh";
