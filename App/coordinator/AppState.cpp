@@ -231,6 +231,7 @@ bool AppState::settleSetup()
     }
     if (ready)
         m_downloads.start();
+    m_fetch.toolsChecked();
     return ready;
 }
 
