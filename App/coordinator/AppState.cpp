@@ -180,7 +180,6 @@ void AppState::settleStored()
 {
     startReadingStored();
     adoptStored();
-    m_library.settle();
 }
 
 void AppState::persistNow()

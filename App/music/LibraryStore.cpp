@@ -144,6 +144,10 @@ void LibraryStore::adopt(LibraryData data)
 
 void LibraryStore::saveNow()
 {
+    // The file holds the library already (or a write of it is on its way): rewriting megabytes,
+    // or reading them first at quit, would only hold up a quit. (An edit reads the file first.)
+    if (!m_unsaved)
+        return;
     // Before the file is in, the save waits for it: after the reader, not holding up the window,
     // unless the application is quitting.
     if (!m_loaded && !m_quitting) {
@@ -153,10 +157,6 @@ void LibraryStore::saveNow()
     }
     m_saveWhenLoaded = false;
     settle();
-    // The file holds the library already (or a write of it is on its way): rewriting megabytes
-    // would only hold up a quit.
-    if (!m_unsaved)
-        return;
     if (m_quitting) {
         m_writer.waitForFinished();
         m_unsaved = false;
