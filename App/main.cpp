@@ -1,6 +1,7 @@
 #include "core/FreedMemory.h"
 #include "platform/LaunchRequest.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "shell/MorvaneApp.h"
 #include "shell/QmlSetup.h"
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Ours before anything is built (and before any thread starts, so every thread leaves them to
+    // the handler): a signal now is kept, not met by the default action.
+    TerminationSignals::hold();
     keepLargeBlocksMapped();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
@@ -35,5 +39,11 @@ int main(int argc, char *argv[])
     if (!morvane.start())
         return 1;
     instance.setHandler([&morvane](const LaunchRequest &launch) { morvane.shell().handle(launch); });
+    // Acted on from here, once this launch's own links are in the queue: a signal that came while
+    // the application was being built ends it with them saved. A signal or the end of the
+    // session never waits for an answer.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &morvane.quitController(),
+                     &QuitController::quitUnasked);
     return QApplication::exec();
 }

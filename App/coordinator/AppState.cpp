@@ -180,7 +180,6 @@ void AppState::settleStored()
 {
     startReadingStored();
     adoptStored();
-    m_library.settle();
 }
 
 void AppState::persistNow()
@@ -231,6 +230,7 @@ bool AppState::settleSetup()
     }
     if (ready)
         m_downloads.start();
+    m_fetch.toolsChecked();
     return ready;
 }
 

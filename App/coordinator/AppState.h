@@ -64,9 +64,10 @@ public:
     // The history, the queue and the library are in, and what start-up clears away is gone.
     [[nodiscard]] bool isLoaded() const { return m_storedLoaded; }
     // Writes the player's state and the library at once, as a quit does. First waits for the
-    // history, queue and library files still being read and takes them in, so what is saved from
-    // here on is what the files held plus what changed since start: a quit in the first moments
-    // must never replace a file unread.
+    // history and queue files still being read and takes them in, so what is saved from here on
+    // is what the files held plus what changed since start: a quit in the first moments must
+    // never replace a file unread. (The library is read first only by an edit; unedited, it is not
+    // saved.)
     void persistNow();
 
     [[nodiscard]] QNetworkAccessManager &network() { return m_network; }

@@ -13,6 +13,8 @@
 namespace {
 
 const QString invalidLink = QStringLiteral("That doesn\u2019t look like a valid web address.");
+const QString toolsFailed =
+    QStringLiteral("The tools Morvane needs failed their check. The link is fetched once they work.");
 
 } // namespace
 
@@ -29,6 +31,7 @@ LinkFetch::~LinkFetch()
 void LinkFetch::fetch()
 {
     m_cancel.cancel();
+    m_waitingForTools = false;
     const QString link = m_state.urlText().trimmed();
     if (link.isEmpty()) {
         m_state.setInfo(std::nullopt);
@@ -40,10 +43,15 @@ void LinkFetch::fetch()
         m_state.setFetchState(FetchState::failed(invalidLink));
         return;
     }
-    if (!m_state.setupDone())
-        return;
-    m_state.setFetchState({FetchState::Kind::Loading, {}});
     m_state.setInfo(std::nullopt);
+    if (!m_state.setupDone()) {
+        // Fetched when the tool check ends well; until then it reads as under way, unless the
+        // check has already failed.
+        m_waitingForTools = true;
+        showWaiting();
+        return;
+    }
+    m_state.setFetchState({FetchState::Kind::Loading, {}});
     m_cancel = CancelToken();
     run(link, SettingsStore::networkSnapshot(), m_cancel);
 }
@@ -70,8 +78,25 @@ QCoro::Task<> LinkFetch::run(QString link, NetworkOptions net, CancelToken cance
     m_state.setFetchState({FetchState::Kind::Loaded, {}});
 }
 
+void LinkFetch::toolsChecked()
+{
+    if (!m_waitingForTools)
+        return;
+    if (m_state.setupDone())
+        fetch();
+    else
+        showWaiting();
+}
+
+void LinkFetch::showWaiting()
+{
+    const bool failed = m_state.deps().phase() == DependencyManager::Phase::Failed;
+    m_state.setFetchState(failed ? FetchState::failed(toolsFailed) : FetchState{FetchState::Kind::Loading, {}});
+}
+
 void LinkFetch::reset()
 {
+    m_waitingForTools = false;
     m_state.setInfo(std::nullopt);
     m_state.setFetchState({});
     m_cancel.cancel();

@@ -22,8 +22,11 @@ public:
     ~LinkFetch() override;
 
     // Starts a fetch of the link field, replacing the running one; an empty or invalid field
-    // resets or fails at once, and nothing is fetched before the tools are ready.
+    // resets or fails at once. Before the tools are ready the fetch waits for toolsChecked().
     void fetch();
+    // A tool check ended: a fetch waiting for it runs now if the tools are ready, and otherwise
+    // shows that they are not, and goes on waiting for a check that ends well.
+    void toolsChecked();
     // Forgets the fetched media and stops a running fetch.
     void reset();
     [[nodiscard]] bool canDownload() const;
@@ -37,10 +40,13 @@ public:
 
 private:
     QCoro::Task<> run(QString link, NetworkOptions net, CancelToken cancel);
+    // The state of a fetch waiting for the tools: under way while the check may still end well.
+    void showWaiting();
 
     AppState &m_state;
     // Of the newest fetch; a cancelled fetch publishes nothing.
     CancelToken m_cancel;
     // The link the fetched media belongs to: the field may have been edited since.
     QString m_fetchedLink;
+    bool m_waitingForTools = false;
 };

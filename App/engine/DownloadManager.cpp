@@ -487,9 +487,11 @@ void DownloadManager::prepareForTermination()
 {
     if (m_terminating)
         return;
+    bool handedOver = false;
     for (DownloadTask *task : std::as_const(m_tasks)) {
         if (!TaskStatuses::isActive(task->status()))
             continue;
+        handedOver = true;
         // What the user already asked for holds across the restart.
         if (task->pauseRequested) {
             task->setStatus(TaskStatus::Paused);
@@ -500,7 +502,10 @@ void DownloadManager::prepareForTermination()
             task->setStatus(TaskStatus::Queued);
         }
     }
-    saveQueue();
+    // A queue saved since its last change is in the file already: only a save still due, or the
+    // running tasks handed over, are written.
+    if (handedOver)
+        scheduleSave();
     m_file.close();
     m_terminating = true;
     m_runner.prepareForTermination();

@@ -144,6 +144,10 @@ void LibraryStore::adopt(LibraryData data)
 
 void LibraryStore::saveNow()
 {
+    // The file holds the library already (or a write of it is on its way): rewriting megabytes,
+    // or reading them first at quit, would only hold up a quit. (An edit reads the file first.)
+    if (!m_unsaved)
+        return;
     // Before the file is in, the save waits for it: after the reader, not holding up the window,
     // unless the application is quitting.
     if (!m_loaded && !m_quitting) {
@@ -155,8 +159,11 @@ void LibraryStore::saveNow()
     settle();
     if (m_quitting) {
         m_writer.waitForFinished();
+        m_unsaved = false;
         if (writeLibrary(m_path, m_data))
             Q_EMIT saved();
+        else
+            m_unsaved = true;
         return;
     }
     // One write at a time, so an older snapshot can never land after a newer one.
@@ -165,6 +172,7 @@ void LibraryStore::saveNow()
         return;
     }
     m_writing = true;
+    m_unsaved = false;
     m_writer.setFuture(QtConcurrent::run(writeLibrary, m_path, m_data));
 }
 
@@ -173,6 +181,8 @@ void LibraryStore::writeFinished()
     m_writing = false;
     if (m_writer.result())
         Q_EMIT saved();
+    else
+        m_unsaved = true; // the next save tries again
     if (std::exchange(m_writeAgain, false))
         saveNow();
 }
@@ -193,6 +203,7 @@ void LibraryStore::changed(bool history)
         rebuildStats();
         ++m_historyVersion;
     }
+    m_unsaved = true;
     m_saveTimer.start();
     if (history)
         Q_EMIT historyVersionChanged();

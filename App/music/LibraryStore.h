@@ -53,7 +53,8 @@ public:
     [[nodiscard]] QHash<QString, qint64> shown() const { return m_data.shown; }
     [[nodiscard]] QHash<QString, Track> catalog() const { return m_data.catalog; }
 
-    // Writes the whole library now, once the file is in; a delayed save still pending runs as well.
+    // Writes the whole library now, once the file is in, when it was edited since it was read or
+    // last written; a delayed save still pending runs as well.
     void saveNow();
     // Waits for a file still being read (reading it now if that has not begun), so what follows
     // applies to the stored library.
@@ -139,4 +140,6 @@ private:
     bool m_quitting = false;
     // A save was asked for before the file was in.
     bool m_saveWhenLoaded = false;
+    // Edited since the file was read or a write of it began; saves write only then.
+    bool m_unsaved = false;
 };

@@ -47,11 +47,16 @@ std::optional<SavedPlayback> PlaybackStore::load()
     file.close();
     if (!saved)
         Json::moveAside(m_path);
+    // A file moved aside is no file: either way the player starts empty.
+    m_stored = saved.value_or(SavedPlayback());
     return saved;
 }
 
 void PlaybackStore::save(const SavedPlayback &state)
 {
+    if (state == m_stored)
+        return;
+    m_stored = state;
     if (m_quitting) {
         m_writer.waitForFinished();
         m_next.reset();
@@ -85,8 +90,11 @@ void PlaybackStore::writeFinished()
 
 void PlaybackStore::report(const QString &error)
 {
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         Q_EMIT saved();
-    else
-        LogManager::appLog(QStringLiteral("playback save failed: ") + error);
+        return;
+    }
+    // The next save writes whatever it holds.
+    m_stored.reset();
+    LogManager::appLog(QStringLiteral("playback save failed: ") + error);
 }

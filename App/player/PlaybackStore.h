@@ -13,6 +13,7 @@
 // time and the latest state is written last. Once the application is quitting there is no later
 // turn of the event loop to wait for: a save then writes at once, after any write in flight.
 // A failed write leaves the previous file and a line in "app.log"; nothing reaches the user.
+// A state equal to the one the file was read with, or last written with, is not written again.
 // Main thread only.
 class PlaybackStore final : public QObject
 {
@@ -41,5 +42,8 @@ private:
     QFutureWatcher<QString> m_writer; // the error of the write in flight, empty on success
     bool m_writing = false;
     std::optional<SavedPlayback> m_next; // the latest state saved while a write was running
+    // What the file holds once the writes handed over are done; a save of the same is skipped,
+    // so an unchanged player writes nothing at quit.
+    std::optional<SavedPlayback> m_stored;
     bool m_quitting = false;
 };

@@ -34,8 +34,7 @@ MorvaneApp::MorvaneApp(AppState::Backends backends, QObject *parent)
     connect(&m_commands, &CommandController::quitRequested, &m_quit, &QuitController::requestQuit);
     connect(&m_commands, &CommandController::miniPlayerRequested, &m_tray, &TrayPlayer::openMiniPlayer);
     connect(&m_quit, &QuitController::readyToExit, this, [] { QCoreApplication::exit(0); });
-    // A signal or the end of the session never waits for an answer.
-    connect(&m_terminationSignals, &TerminationSignals::received, &m_quit, &QuitController::quitUnasked);
+    // The end of the session never waits for an answer (nor does a signal: see main).
     connect(qApp, &QGuiApplication::commitDataRequest, &m_quit, [this](QSessionManager &) { m_quit.quitUnasked(); });
     connect(&m_shell, &Shell::linkTextReceived, &m_state, &AppState::receive);
 

@@ -7,7 +7,6 @@
 #include "coordinator/AppState.h"
 #include "platform/DesktopServices.h"
 #include "platform/MprisService.h"
-#include "platform/TerminationSignals.h"
 #include "ui/downloader/DiagnosticsViewModel.h"
 #include "ui/downloader/DownloadQueueModel.h"
 #include "ui/downloader/DownloadScreenModel.h"
@@ -64,6 +63,5 @@ private:
     QuitDialog m_quitDialog;
     QuitController m_quit;
     TrayPlayer m_tray;
-    TerminationSignals m_terminationSignals;
     MprisService m_mpris;
 };

@@ -2,8 +2,10 @@
 #include "TestHttpServer.h"
 #include "TestLog.h"
 #include "TestMedia.h"
+#include "TestToolMirror.h"
 #include "core/SettingsStore.h"
 
+#include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -125,15 +127,34 @@ private Q_SLOTS:
         QCOMPARE(state().fetchState(), expected);
     }
 
-    void nothingIsFetchedBeforeSetup()
+    // A link fetched while the tools are checked shows as under way and runs nothing. A check that
+    // fails says so in its place, at once for a fetch after it, and a check that ends well later
+    // fetches the link.
+    void fetchWaitsForTheToolCheck()
     {
         AppStateRig fresh;
-        fresh.state->setUrlText(link(u"/video.mp4"_s));
-        QSignalSpy states(fresh.state.get(), &AppState::fetchStateChanged);
-        fresh.state->fetch();
-        QCOMPARE(states.size(), 0);
-        QCOMPARE(fresh.state->fetchState(), FetchState());
-        QVERIFY(!fresh.state->canDownload());
+        AppState &waiting = *fresh.state;
+        waiting.setUrlText(link(u"/video.mp4"_s));
+        waiting.fetch();
+        QCOMPARE(waiting.fetchState(), FetchState({FetchState::Kind::Loading, {}}));
+        QVERIFY(!waiting.canDownload());
+        const FetchState toolsFailed =
+            FetchState::failed(u"The tools Morvane needs failed their check. The link is fetched once they work."_s);
+        {
+            TestToolMirror mirror(fresh.environment.root()); // serves nothing: the check fails
+            QCoro::waitFor(waiting.retrySetup());
+        }
+        QCOMPARE(waiting.fetchState(), toolsFailed);
+        waiting.fetch();
+        QCOMPARE(waiting.fetchState(), toolsFailed);
+        QVERIFY(!TestLog::appLogText().contains(u"info "_s + link(u"/video.mp4"_s)));
+
+        QVERIFY(fresh.makeReady());
+        // The stand-in answers no "-J": the fetch ran, and failed as yt-dlp did.
+        QTRY_VERIFY_WITH_TIMEOUT(TestLog::appLogText().contains(u"info "_s + link(u"/video.mp4"_s) + u" -> exit 2"_s),
+                                 ytdlpStartMs);
+        QCOMPARE(waiting.fetchState().kind, FetchState::Kind::Failed);
+        QVERIFY(waiting.fetchState() != toolsFailed);
     }
 
     // The first fetch would fail (its yt-dlp is killed); only the second one's answer shows.

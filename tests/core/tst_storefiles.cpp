@@ -125,6 +125,8 @@ QList<QDateTime> loadAndSave(Store store)
         for (const Discovery &discovery : library.discoveries())
             dates << discovery.date;
         QSignalSpy saved(&library, &LibraryStore::saved);
+        // An edit of no date, for an unchanged library is not written again.
+        library.recordSearch(QStringLiteral("x"));
         library.saveNow();
         saved.wait();
         break;

@@ -350,9 +350,11 @@ private Q_SLOTS:
         store.saveNow();
         QVERIFY(saved.wait());
         QCOMPARE(stored().searches, QStringList{QStringLiteral("now")});
-        // The delayed save of the edit still follows.
-        QVERIFY(saved.wait(3000));
-        QCOMPARE(saved.count(), 2);
+        // The file holds the library: neither the delayed save of the edit nor another save
+        // writes it again.
+        store.saveNow();
+        QVERIFY(!saved.wait(1000));
+        QCOMPARE(saved.count(), 1);
     }
 
     void writesKeepTheOrderOfTheirSnapshots()

@@ -238,11 +238,8 @@ private Q_SLOTS:
     {
         m_rig->playing(2);
         QTRY_VERIFY(!player().persistPending());
-        QSignalSpy saved(&m_rig->library, &LibraryStore::saved);
         client().command(QStringLiteral("Pause"));
         QVERIFY(player().persistPending());
-        QVERIFY(saved.wait());
-        // The save announced may be one the play began before the pause; the pause's own follows.
         QTRY_VERIFY(!player().persistPending());
     }
 

@@ -122,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(!m_rig->player->persistPending());
     }
 
-    // A burst of changes is saved once, a delay after the last of them, with all of them in it.
+    // A burst of changes is saved once, a delay after the last of them, with all of them in it; a
+    // save with nothing changed since writes nothing.
     void burstIsSavedOnce()
     {
         auto &player = *m_rig->player;
@@ -136,6 +137,7 @@ private Q_SLOTS:
         QVERIFY(player.persistPending());
         QCOMPARE(saved.size(), 0);
         QVERIFY(saved.wait());
+        player.persistNow();
         QTest::qWait(300);
         QCOMPARE(saved.size(), 1);
         const QJsonObject file = savedFile();

@@ -397,14 +397,12 @@ private Q_SLOTS:
             ++expected[id];
         QCOMPARE(store.shown(), expected);
 
-        QSignalSpy saved(&store, &LibraryStore::saved);
         store.saveNow();
-        QTRY_COMPARE(saved.count(), 1);
-        QFile file(AppPaths::support() + QStringLiteral("/library.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const std::optional<LibraryData> written = LibraryData::fromJson(file.readAll());
-        QVERIFY(written);
-        QCOMPARE(written->shown, expected);
+        const auto written = [] {
+            QFile file(AppPaths::support() + QStringLiteral("/library.json"));
+            return LibraryData::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        };
+        QTRY_VERIFY(written() && written()->shown == expected);
 
         engine.refresh(false);
         QCOMPARE(store.shown(), expected);

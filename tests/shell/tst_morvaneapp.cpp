@@ -2,13 +2,17 @@
 #include "MprisClient.h"
 #include "PlayerRig.h"
 #include "QmlHarness.h"
+#include "RealApp.h"
 #include "TestApp.h"
+#include "TestDownloads.h"
 #include "TestHttpServer.h"
 #include "TestImages.h"
+#include "TestMedia.h"
 #include "core/AppPaths.h"
 #include "tools/ToolManifest.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -154,6 +158,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(test.app.state().setupDone(), toolTimeoutMs);
         QCOMPARE(shownIn(test.window(), "shellSlot"), QStringLiteral("MusicShell.qml"));
         QCOMPARE(test.mirror.downloadCount(), firstAttempt); // found installed, nothing fetched
+    }
+
+    // A link typed into the download screen while the start-up check runs, and Return pressed: the
+    // fetch shows as under way, and the link is fetched once when the check ends, with no key after.
+    void linkTypedDuringTheCheckIsFetchedAfterIt()
+    {
+        TestHttpServer server;
+        TestMedia::serve(server);
+        const QString link = server.url(QStringLiteral("/video.mp4")).toString();
+        TestApp test([](TestEnvironment &env, TestToolMirror &mirror) {
+            RealApp::installTools(env, mirror,
+                                  TestDownloads::debianYtdlpScript("case \" $* \" in *' --version '*) sleep 5 ;; "
+                                                                   "*' -J '*) echo >> \"$HOME/../fetches\" ;; esac\n"));
+        });
+        QVERIFY(test.app.start());
+        test.app.state().setRoute({Route::Kind::Downloads, {}});
+        test.app.state().setSelection(SidebarItem::Download);
+        test.app.shell().showMainWindow();
+        QTRY_VERIFY(test.window()->findChild<QQuickItem *>(QStringLiteral("linkField")));
+        test.window()->findChild<QQuickItem *>(QStringLiteral("linkField"))->forceActiveFocus();
+        for (const char key : link.toLatin1())
+            QTest::keyClick(test.window(), key);
+        QTest::keyClick(test.window(), Qt::Key_Return);
+        auto *screen = test.model<DownloadScreenModel>("download");
+        QVERIFY(!test.app.state().setupDone());
+        QCOMPARE(screen->stateKind(), QStringLiteral("loading"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(screen->stateKind(), QStringLiteral("loaded"), toolTimeoutMs);
+        QCOMPARE(screen->form()->title(), QStringLiteral("video"));
+        QTRY_VERIFY(test.window()->findChild<QQuickItem *>(QStringLiteral("mediaTitle")));
+        QFile fetches(test.env.root() + QStringLiteral("/fetches"));
+        QVERIFY(fetches.open(QIODevice::ReadOnly));
+        QCOMPARE(fetches.readAll(), QByteArray("\n"));
     }
 
     // The setup screen's Retry and the diagnostics' repair go through the coordinator, which leaves setup.

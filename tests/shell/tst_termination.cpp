@@ -1,3 +1,4 @@
+#include "RealApp.h"
 #include "TestDownloads.h"
 #include "TestEnvironment.h"
 #include "TestHttpServer.h"
@@ -9,6 +10,7 @@
 #include "engine/TaskRecord.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -20,11 +22,13 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 // The real executable ends on SIGTERM or SIGINT in the middle of real downloads (Debian's yt-dlp
 // against the slow local server): at once, with status 0, its downloads queued for the next start
-// and its playback state written again.
+// and its playback state, unchanged, left as it was.
 namespace {
 
 // Debian's yt-dlp (2023) rejects the two options that today's site needs; everything else is its own.
@@ -39,36 +43,6 @@ bool partialFileGrows(const QString &folder)
             return true;
     }
     return false;
-}
-
-QJsonObject readObject(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-}
-
-// The tools the application finds installed, with `ytdlp` as its yt-dlp; returns the download folder.
-QString installTools(const TestEnvironment &env, TestToolMirror &mirror, const QByteArray &ytdlp)
-{
-    env.installScript(QStringLiteral("yt-dlp"), ytdlp);
-    env.installTool(QStringLiteral("ffmpeg"), QStringLiteral("/usr/bin/ffmpeg"));
-    env.installTool(QStringLiteral("ffprobe"), QStringLiteral("/usr/bin/ffprobe"));
-    env.installTool(QStringLiteral("deno"), mirror.fakeDeno(QStringLiteral("2.2.0")));
-    const QString downloads = env.root() + QStringLiteral("/Downloads");
-    SettingsStore::set(QStringLiteral("downloadFolder"), downloads);
-    SettingsStore::set(QStringLiteral("autoUpdateTools"), false);
-    return downloads;
-}
-
-// The application with no sound output and `temp` (when given) as its temporary folder.
-void start(QProcess &morvane, const QStringList &arguments, const QString &temp = QString())
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MORVANE_AO"), QStringLiteral("null"));
-    if (!temp.isEmpty())
-        environment.insert(QStringLiteral("TMPDIR"), temp);
-    morvane.setProcessEnvironment(environment);
-    morvane.start(QStringLiteral(MORVANE_BINARY), arguments);
 }
 
 // The file's lines, empty ones left out.
@@ -108,6 +82,20 @@ QHash<QString, QJsonDocument> storedFiles()
     return files;
 }
 
+// Whether the process catches SIGTERM: from the first line of its main on. (Before, in the dynamic
+// loader, no program can.)
+bool catchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    const QList<QByteArray> lines =
+        status.open(QIODevice::ReadOnly) ? status.readAll().split('\n') : QList<QByteArray>();
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1));
+    }
+    return false;
+}
+
 QStringList gateFolders(const QString &temp)
 {
     return QDir(temp).entryList({QStringLiteral("morvane-*")}, QDir::Dirs);
@@ -133,24 +121,22 @@ private Q_SLOTS:
 
         TestEnvironment env;
         TestToolMirror mirror(env.root()); // serves nothing: the start-up check finds every tool installed
-        const QString downloads = installTools(env, mirror, ytdlpOfDebian);
-        // A state the application restores (a queue with nothing current: no artwork to fetch) and
-        // writes back in its own form, without the extra key.
+        const QString downloads = RealApp::installTools(env, mirror, ytdlpOfDebian);
+        // A state the application restores (a queue with nothing current: no artwork to fetch), and
+        // would write back in its own form, without the extra key.
         const QString playback = AppPaths::support() + QStringLiteral("/playback.json");
-        QFile seed(playback);
-        QVERIFY(QDir().mkpath(AppPaths::support()) && seed.open(QIODevice::WriteOnly));
-        seed.write(R"({"queue": [{"id": "abcdefghijk", "title": "Song", "artist": "Singer"}], "position": 0,
-                       "shuffle": false, "repeatMode": "one", "extra": 1})");
-        seed.close();
+        const QByteArray stored = R"({"queue": [{"id": "abcdefghijk", "title": "Song", "artist": "Singer"}],
+                                      "position": 0, "shuffle": false, "repeatMode": "one", "extra": 1})";
+        TestProfile::write(playback, stored);
 
         TestHttpServer server;
         TestMedia::serveSlowly(server, QStringLiteral("/a.mp4"), 2048, 100);
         TestMedia::serveSlowly(server, QStringLiteral("/b.mp4"), 2048, 100);
 
         QProcess morvane;
-        start(morvane,
-              {QStringLiteral("--receive-text"), server.url(QStringLiteral("/a.mp4")).toString() + QLatin1Char('\n') +
-                                                     server.url(QStringLiteral("/b.mp4")).toString()});
+        RealApp::start(morvane, {QStringLiteral("--receive-text"),
+                                 server.url(QStringLiteral("/a.mp4")).toString() + QLatin1Char('\n') +
+                                     server.url(QStringLiteral("/b.mp4")).toString()});
         QVERIFY(morvane.waitForStarted());
         QTRY_VERIFY2_WITH_TIMEOUT(partialFileGrows(downloads) || morvane.state() == QProcess::NotRunning,
                                   "no download under way", 90000);
@@ -168,43 +154,52 @@ private Q_SLOTS:
         for (const TaskRecord &record : TestDownloads::readQueueFile().value_or(QList<TaskRecord>()))
             statuses.append(TaskStatuses::rawValue(record.status));
         QCOMPARE(statuses, (QStringList{QStringLiteral("queued"), QStringLiteral("queued")}));
-        const QJsonObject saved = readObject(playback);
-        QVERIFY(!saved.contains(QLatin1String("extra")));
-        QCOMPARE(saved.value(QLatin1String("repeatMode")).toString(), QStringLiteral("one"));
-        const QJsonArray queue = saved.value(QLatin1String("queue")).toArray();
-        QCOMPARE(queue.size(), 1);
-        QCOMPARE(queue.first().toObject().value(QLatin1String("id")).toString(), QStringLiteral("abcdefghijk"));
+        QFile saved(playback);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), stored);
     }
 
     // A long-used profile, ended at moments spread over the first two seconds of a start (by each
-    // signal in turn), or killed after three: every stored file holds what it held. The files are
-    // read after the window is built, and a restored play queue asks for a save 0.8 s into the start.
+    // signal in turn), or killed after three: every stored file holds what it held. The moments
+    // count from the first line of its main. The files are read after the window is built, and a
+    // restored play queue asks for a save 0.8 s into the start.
     void startEndedAnyMomentKeepsTheProfile_data()
     {
         QTest::addColumn<int>("afterMs");
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<int>("playlists");
+        QTest::addColumn<bool>("links"); // two links handed over on the command line
         const int signalNumbers[] = {SIGTERM, SIGINT, SIGHUP};
         for (int moment = 0; moment < 20; ++moment) {
             // Every store's limits full (2 MB), or 71 playlists of 634 songs (8 MB).
             const int playlists = moment % 2 ? 71 : 50;
             QTest::addRow("%d ms, signal %d, %d playlists", moment * 100, signalNumbers[moment % 3], playlists)
-                << moment * 100 << signalNumbers[moment % 3] << playlists;
+                << moment * 100 << signalNumbers[moment % 3] << playlists << false;
         }
-        QTest::newRow("killed after 3 s, 2 MB") << 3000 << SIGKILL << 50;
-        QTest::newRow("killed after 3 s, 8 MB") << 3000 << SIGKILL << 71;
+        // From the first instants on, while the application is being built: the links reach the
+        // saved queue all the same.
+        const int linkMoments[] = {0, 1, 2, 5, 10, 20, 40, 70, 100, 150, 200, 300};
+        for (std::size_t row = 0; row < std::size(linkMoments); ++row) {
+            QTest::addRow("%d ms, signal %d, links", linkMoments[row], signalNumbers[row % 3])
+                << linkMoments[row] << signalNumbers[row % 3] << 50 << true;
+        }
+        QTest::newRow("killed after 3 s, 2 MB") << 3000 << SIGKILL << 50 << false;
+        QTest::newRow("killed after 3 s, 8 MB") << 3000 << SIGKILL << 71 << false;
     }
     void startEndedAnyMomentKeepsTheProfile()
     {
         QFETCH(int, afterMs);
         QFETCH(int, signalNumber);
         QFETCH(int, playlists);
+        QFETCH(bool, links);
         TestEnvironment env;
         TestToolMirror mirror(env.root());
-        // A stand-in that passes the start-up check at once: nothing here downloads.
-        installTools(env, mirror,
-                     "#!/bin/sh\ncase \"$*\" in\n--version) echo 2026.08.19 ;;\n"
-                     "*--list-extractors*) seq -f 'extractor%g' 150 ;;\n*) exit 1 ;;\nesac\n");
+        // A stand-in that passes the start-up check at once; a download it holds until the quit
+        // hands it over.
+        RealApp::installTools(env, mirror,
+                              "#!/bin/sh\ncase \" $* \" in\n' --version ') echo 2026.08.19 ;;\n"
+                              "*--list-extractors*) seq -f 'extractor%g' 150 ;;\n*' -P '*) exec sleep 30 ;;\n"
+                              "*) exit 1 ;;\nesac\n");
         // Made once for every row: a sanitized build takes its time over eight megabytes.
         static QHash<int, QByteArray> libraries;
         if (!libraries.contains(playlists)) {
@@ -223,13 +218,36 @@ private Q_SLOTS:
         const QHash<QString, QJsonDocument> before = storedFiles();
         QVERIFY(!before.value(QStringLiteral("library.json")).object().isEmpty());
 
+        const QStringList given{QStringLiteral("http://127.0.0.1:9/a.mp4"), QStringLiteral("http://127.0.0.1:9/b.mp4")};
+
         QProcess morvane;
-        start(morvane, {});
+        RealApp::start(morvane,
+                       links ? QStringList{QStringLiteral("--receive-text"), given.join(u'\n')} : QStringList());
         QVERIFY2(morvane.waitForStarted(), qPrintable(morvane.errorString()));
-        QTest::qWait(afterMs);
+        const QDeadlineTimer loaded(30000);
+        while (!catchesTermination(morvane.processId()) && !loaded.hasExpired())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
         QCOMPARE(::kill(pid_t(morvane.processId()), signalNumber), 0);
         QVERIFY(morvane.waitForFinished(30000));
-        const QHash<QString, QJsonDocument> after = storedFiles();
+        if (signalNumber != SIGKILL) {
+            QCOMPARE(morvane.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(morvane.exitCode(), 0);
+        }
+        QHash<QString, QJsonDocument> after = storedFiles();
+        if (links) {
+            // Behind the stored tasks, queued for the next start.
+            QJsonArray queue = after.value(QStringLiteral("queue.json")).array();
+            const qsizetype stored = before.value(QStringLiteral("queue.json")).array().size();
+            QStringList added;
+            while (queue.size() > stored) {
+                const QJsonObject task = queue.takeAt(stored).toObject();
+                added.append(task.value(QLatin1String("options")).toObject().value(QLatin1String("url")).toString() +
+                             u' ' + task.value(QLatin1String("status")).toString());
+            }
+            QCOMPARE(added, (QStringList{given[0] + QStringLiteral(" queued"), given[1] + QStringLiteral(" queued")}));
+            after.insert(QStringLiteral("queue.json"), QJsonDocument(queue));
+        }
         for (auto file = before.cbegin(); file != before.cend(); ++file)
             QVERIFY2(after.value(file.key()) == file.value(), qPrintable(file.key()));
     }
@@ -262,7 +280,7 @@ private Q_SLOTS:
         QFETCH(QString, readyAt);
         TestEnvironment env;
         TestToolMirror mirror(env.root());
-        installTools(env, mirror, ytdlp);
+        RealApp::installTools(env, mirror, ytdlp);
         const QString temp = env.root() + QStringLiteral("/tmp");
         const QString pids = env.root() + QStringLiteral("/pids");
         QVERIFY(QDir().mkpath(temp));
@@ -273,8 +291,9 @@ private Q_SLOTS:
         // Two links, so both are queued at once.
         QProcess morvane;
         const QString page = server.url(QStringLiteral("/page.html")).toString();
-        start(morvane, {QStringLiteral("--receive-text"), page + QLatin1Char('\n') + page + QStringLiteral("?again")},
-              temp);
+        RealApp::start(morvane,
+                       {QStringLiteral("--receive-text"), page + QLatin1Char('\n') + page + QStringLiteral("?again")},
+                       temp);
         QTRY_VERIFY_WITH_TIMEOUT(
             linesOf(pids).size() == 2 && (readyAt.isEmpty() || !server.requestsFor(readyAt).isEmpty()), 90000);
         QCOMPARE(::kill(pid_t(morvane.processId()), SIGKILL), 0);
@@ -284,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(left.size(), 1);
 
         // The tasks come back and run again, behind a gate folder of their own.
-        start(morvane, {}, temp);
+        RealApp::start(morvane, {}, temp);
         QTRY_VERIFY_WITH_TIMEOUT(linesOf(pids).size() > 2, 90000);
         QCOMPARE(gateFolders(temp).size(), 1);
         QVERIFY(gateFolders(temp) != left);
