@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <QSignalSpy>
@@ -177,16 +178,18 @@ private Q_SLOTS:
             file.close();
             return file.remove() && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? stored : QByteArray();
         };
-        const auto hand = [](const QString &name, const QByteArray &stored) {
-            return QtConcurrent::run([path = AppPaths::support() + QLatin1Char('/') + name, stored] {
-                QFile pipe(path);
-                if (pipe.open(QIODevice::WriteOnly))
-                    pipe.write(stored);
-            });
+        QMap<QString, QByteArray> held{{QStringLiteral("library.json"), hold(QStringLiteral("library.json"))},
+                                       {QStringLiteral("queue.json"), hold(QStringLiteral("queue.json"))}};
+        QVERIFY(!held.first().isEmpty() && !held.last().isEmpty());
+        QList<QFuture<void>> handings;
+        const auto hand = [&held, &handings](const QString &name) {
+            handings.append(
+                QtConcurrent::run([path = AppPaths::support() + QLatin1Char('/') + name, stored = held.take(name)] {
+                    QFile pipe(path);
+                    if (pipe.open(QIODevice::WriteOnly))
+                        pipe.write(stored);
+                }));
         };
-        const QByteArray library = hold(QStringLiteral("library.json"));
-        const QByteArray queue = hold(QStringLiteral("queue.json"));
-        QVERIFY(!library.isEmpty() && !queue.isEmpty());
 
         QQuickWindow window;
         window.resize(200, 200);
@@ -198,6 +201,13 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&sidebar);
         PlayerBarModel bar(state);
         DownloadsScreenModel downloads(&state);
+        // A failing check must not leave the readers waiting for good.
+        const auto handed = qScopeGuard([&] {
+            for (const QString &name : held.keys())
+                hand(name);
+            for (QFuture<void> &handing : handings)
+                handing.waitForFinished();
+        });
         home.shown(&window);
         QTest::qWait(50);
         QVERIFY(!home.ready());
@@ -206,11 +216,11 @@ private Q_SLOTS:
         QVERIFY(bar.hasCurrent() && bar.likeSymbol().isEmpty());
         QCOMPARE(downloads.segments().value(0), QStringLiteral("Active"));
 
-        QFuture<void> handingQueue = hand(QStringLiteral("queue.json"), queue);
+        hand(QStringLiteral("queue.json"));
         QTRY_COMPARE(downloads.segments().value(0), QStringLiteral("Active (1)"));
         QCOMPARE(sidebar.rowCount(), 8);
 
-        QFuture<void> handingLibrary = hand(QStringLiteral("library.json"), library);
+        hand(QStringLiteral("library.json"));
         QSignalSpy ready(&home, &HomeModel::readyChanged);
         QVERIFY(ready.wait(20000));
         QVERIFY(home.ready());
@@ -222,8 +232,6 @@ private Q_SLOTS:
                               QStringLiteral("Downloads"), QStringLiteral("Settings")}));
         QCOMPARE(column(sidebar, SidebarModel::BadgeRole).at(11), QStringLiteral("1"));
         QCOMPARE(bar.likeSymbol(), QStringLiteral("heart.fill"));
-        handingQueue.waitForFinished();
-        handingLibrary.waitForFinished();
     }
 
     // The card explaining Home shows while there is neither a play nor a like.
