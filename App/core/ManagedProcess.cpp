@@ -1,8 +1,9 @@
 #include "ManagedProcess.h"
 
+#include "ChildGuard.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -105,21 +106,6 @@ CHILD_SIDE void startGuard(GuardStart *guard)
     ::_exit(127);
 }
 
-// The guard's program: beside our own executable, where it is installed with us, else where this
-// tree built it (tests and benchmarks run from elsewhere in the tree). Empty when neither is there.
-QString guardProgram()
-{
-    static const QString found = [] {
-        for (const QString &candidate : {QCoreApplication::applicationDirPath() + QStringLiteral("/childguard"),
-                                         QStringLiteral(MORVANE_CHILDGUARD_BUILT)}) {
-            if (QFileInfo(candidate).isExecutable())
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
-}
-
 // Also in the child: puts the writing end of one of our pipes in place of a standard stream.
 CHILD_SIDE void attach(int pipeEnd, int stream)
 {
@@ -184,10 +170,10 @@ ManagedProcess::~ManagedProcess()
 
 bool ManagedProcess::start(QString *errorText)
 {
-    const QByteArray program = QFile::encodeName(guardProgram());
+    const QByteArray program = QFile::encodeName(ChildGuard::program());
     if (program.isEmpty()) {
         if (errorText)
-            *errorText = QStringLiteral("The guard of child processes (childguard) is missing beside the application");
+            *errorText = ChildGuard::missingText();
         return false;
     }
     m_outPipe = std::make_unique<PipeReader>([this](QByteArrayView bytes) { received(bytes, StreamKind::Out); });

@@ -30,7 +30,7 @@
 // process group of its own and starts with default signal dispositions and an empty signal
 // mask, so the signals we send reach it and whatever it starts in turn. That group is killed
 // when we end, however we end (a crash, a kill -9), so nothing of a run goes on without us: a
-// small guard beside each child does it (App/childguard, looked for next to our executable).
+// small guard beside each child does it (App/childguard, see ChildGuard).
 //
 // The status is the exit code, 128 + the signal number when a signal ended the child, and -1
 // until the child has ended. Neither the line handler nor a slot on `finished` may delete the

@@ -65,6 +65,11 @@ int DownloadManager::pendingCount() const
                              [](const DownloadTask *task) { return !TaskStatuses::isFinished(task->status()); }));
 }
 
+std::optional<int> DownloadManager::restoredPendingCount() const
+{
+    return m_restored ? std::optional<int>(pendingCount()) : std::nullopt;
+}
+
 // ---- The list ----
 
 void DownloadManager::adopt(DownloadTask *task)
@@ -126,8 +131,8 @@ void DownloadManager::restore(const QList<TaskRecord> &stored)
         beginInsertRows({}, 0, int(restored.size()) - 1);
         m_tasks = restored + m_tasks;
         endInsertRows();
-        Q_EMIT countsChanged();
     }
+    Q_EMIT countsChanged();
     // The whole list was paused or resumed before it was all there.
     if (m_pauseRestored) {
         for (DownloadTask *task : std::as_const(restored)) {

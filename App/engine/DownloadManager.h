@@ -48,6 +48,9 @@ public:
     [[nodiscard]] int activeCount() const;
     // Tasks not finished: queued, running or paused.
     [[nodiscard]] int pendingCount() const;
+    // pendingCount() once the stored tasks are in; nothing before, when it would count only what
+    // was queued since start and jump a moment later.
+    [[nodiscard]] std::optional<int> restoredPendingCount() const;
 
     // Called with every task that ends completed, failed or cancelled by its run, after the
     // history and the queue have been updated.
@@ -93,7 +96,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
-    // activeCount or pendingCount may have changed: the list or a task's status changed.
+    // activeCount or pendingCount may have changed: the list or a task's status changed, or the
+    // stored tasks came in.
     void countsChanged();
 
 private:

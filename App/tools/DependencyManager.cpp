@@ -1,6 +1,7 @@
 #include "DependencyManager.h"
 
 #include "core/AppPaths.h"
+#include "core/ChildGuard.h"
 #include "core/DenoManager.h"
 #include "core/EJSManager.h"
 #include "core/FFmpegManager.h"
@@ -104,11 +105,20 @@ void DependencyManager::setProgress(Tool tool, double progress)
     Q_EMIT statesChanged();
 }
 
-void DependencyManager::recordInstall(Tool tool, const QString &version, const QString &source)
+namespace {
+
+ManifestEntry entryNow(const QString &version, const QString &source)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // Whole seconds: the file keeps no more, and what is in memory should match it.
-    m_manifest[Tools::rawValue(tool)] = ManifestEntry{version, now.addMSecs(-now.time().msec()), source};
+    return {version, now.addMSecs(-now.time().msec()), source};
+}
+
+} // namespace
+
+void DependencyManager::recordInstall(Tool tool, const QString &version, const QString &source)
+{
+    m_manifest[Tools::rawValue(tool)] = entryNow(version, source);
     saveManifest();
 }
 
@@ -413,9 +423,41 @@ void DependencyManager::setLatest(Tool tool, const QString &tag)
     replaceState(tool, entry);
 }
 
+void DependencyManager::recordFoundInPlace()
+{
+    bool recorded = false;
+    for (const Tool tool : downloadableTools()) {
+        const ComponentState found = state(tool);
+        if (!isInstalled(found) || !found.version || m_manifest.contains(Tools::rawValue(tool)))
+            continue;
+        // Where it was found is all that is known of where it came from.
+        m_manifest[Tools::rawValue(tool)] =
+            entryNow(*found.version, QUrl::fromLocalFile(Tools::path(tool)).toString(QUrl::FullyEncoded));
+        recorded = true;
+    }
+    if (recorded)
+        saveManifest();
+}
+
+bool DependencyManager::stoppedByMissingGuard()
+{
+    const bool missing = ChildGuard::program().isEmpty();
+    if (std::exchange(m_guardMissing, missing) != missing)
+        Q_EMIT guardMissingChanged();
+    if (!missing)
+        return false;
+    // Nothing is known of tools that cannot run: what an earlier check found no longer holds.
+    for (const Tool tool : Tools::all())
+        replaceState(tool, ComponentState());
+    setPhase(Phase::Failed);
+    setCurrent(QStringLiteral("The guard of child processes is missing"));
+    LogManager::appLog(ChildGuard::missingText());
+    return true;
+}
+
 QCoro::Task<> DependencyManager::bootstrap()
 {
-    if (m_busy)
+    if (m_busy || stoppedByMissingGuard())
         co_return;
     setBusy(true);
     setPhase(Phase::Checking);
@@ -440,13 +482,15 @@ QCoro::Task<> DependencyManager::bootstrap()
     if (!self)
         co_return;
     co_await finishVerification();
-    if (self)
-        setBusy(false);
+    if (!self)
+        co_return;
+    recordFoundInPlace();
+    setBusy(false);
 }
 
 QCoro::Task<> DependencyManager::updateTools()
 {
-    if (m_busy)
+    if (m_busy || stoppedByMissingGuard())
         co_return;
     // The caption first: whoever follows the busy state reads the check's text, not the last run's.
     setCurrent(QStringLiteral("Checking for tool updates") + ellipsis);
@@ -490,7 +534,7 @@ QCoro::Task<> DependencyManager::autoUpdateIfDue()
 
 QCoro::Task<> DependencyManager::repair()
 {
-    if (m_busy)
+    if (m_busy || stoppedByMissingGuard())
         co_return;
     setBusy(true);
     setPhase(Phase::Installing);

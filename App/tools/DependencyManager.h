@@ -36,6 +36,9 @@ class DependencyManager final : public QObject
     Q_PROPERTY(QString ejsDetail READ ejsDetail NOTIFY ejsDetailChanged)
     Q_PROPERTY(double overall READ overall NOTIFY statesChanged)
     Q_PROPERTY(QString report READ report NOTIFY diagnosticsChanged)
+    // The guard of child processes was missing at the last bootstrap, update or repair, which
+    // therefore ran nothing (ChildGuard::missingText() says where it must stand).
+    Q_PROPERTY(bool guardMissing READ guardMissing NOTIFY guardMissingChanged)
 
 public:
     enum class Phase { Checking, Installing, Ready, Failed };
@@ -67,6 +70,7 @@ public:
     [[nodiscard]] bool runningDiagnostics() const { return m_runningDiagnostics; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString ejsDetail() const { return m_ejsDetail; }
+    [[nodiscard]] bool guardMissing() const { return m_guardMissing; }
     // The whole tool set's progress, 0...1; an installed tool counts 1, yt-dlp-ejs included.
     [[nodiscard]] double overall() const;
     [[nodiscard]] const ToolManifest::Entries &manifest() const { return m_manifest; }
@@ -102,8 +106,12 @@ public:
     // time: a call while one runs returns at once and changes nothing. What they find shows in
     // the published state and in "app.log"; a failing tool never stops the others.
 
+    // Without the guard of child processes none of them probes or downloads anything: no tool
+    // could run, however often it were fetched. The phase is then Failed.
+
     // Probes the installed tools, installs the missing ones and verifies the set. Afterwards
-    // phase() is Ready exactly when every tool works.
+    // phase() is Ready exactly when every tool works. A working tool the manifest lacks (left out
+    // by an earlier run, or the file was unreadable) is recorded as found where it stands.
     QCoro::Task<> bootstrap();
     // Asks yt-dlp's and Deno's release API for the newest tag, quietly reinstalls what is older,
     // records the time of the check and verifies the set.
@@ -135,6 +143,7 @@ Q_SIGNALS:
     void runningDiagnosticsChanged();
     void busyChanged();
     void ejsDetailChanged();
+    void guardMissingChanged();
 
 private:
     QCoro::Task<InstallResult> attempt(ToolSpec spec, QUrl url, QString workFolder, std::shared_ptr<InstallRun> run);
@@ -142,6 +151,9 @@ private:
     void setStatus(Tool tool, const ComponentStatus &status);
     void setProgress(Tool tool, double progress);
     void saveManifest();
+    void recordFoundInPlace();
+    // True, with the phase Failed and the reason shown and logged, when the guard is missing.
+    bool stoppedByMissingGuard();
 
     QCoro::Task<> install(QList<Tool> tools, bool quietPhase);
     QCoro::Task<> finishVerification();
@@ -165,6 +177,7 @@ private:
     QString m_ejsDetail;
     ToolManifest::Entries m_manifest;
     bool m_manifestUnreadable = false;
+    bool m_guardMissing = false;
     std::function<QDateTime()> m_now = &QDateTime::currentDateTimeUtc;
     std::function<std::optional<qint64>()> m_freeSpace = &Diagnostics::homeFreeBytes;
     int m_diagnosticRuns = 0;

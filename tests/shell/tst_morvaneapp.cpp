@@ -7,8 +7,11 @@
 #include "TestDownloads.h"
 #include "TestHttpServer.h"
 #include "TestImages.h"
+#include "TestLog.h"
 #include "TestMedia.h"
 #include "core/AppPaths.h"
+#include "core/ChildGuard.h"
+#include "core/Json.h"
 #include "tools/ToolManifest.h"
 
 #include <QCoroTask>
@@ -16,8 +19,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +55,9 @@ Q_DECLARE_METATYPE(SidebarItem)
 class TestMorvaneApp : public QObject
 {
     Q_OBJECT
+
+private:
+    QNetworkAccessManager m_network;
 
 private Q_SLOTS:
     void initTestCase() { QmlHarness::prepareApplication(); }
@@ -88,31 +96,44 @@ private Q_SLOTS:
 
     // With every tool recorded and in place from an earlier run, the music shell shows at once while
     // the check runs, and the setup screen only if the check must install a tool or fails; with a
-    // tool missing, the setup screen shows from the start, as at the first start.
+    // tool missing, the setup screen shows from the start, as at the first start. A tool that works
+    // where it stands is recorded by the check, so the next start shows the shell at once. Without
+    // the guard of child processes nothing can run: the check says so and downloads nothing.
     void setupOnlyWhenToolsMustBeInstalled_data()
     {
         QTest::addColumn<QStringList>("recorded");
-        QTest::addColumn<QString>("broken");  // a tool file that fails its check, if any
-        QTest::addColumn<QString>("removed"); // a tool file that is gone, if any
+        QTest::addColumn<QByteArray>("manifest"); // the manifest file's bytes instead, if any
+        QTest::addColumn<QString>("broken");      // a tool file that fails its check, if any
+        QTest::addColumn<QString>("removed");     // a tool file that is gone, if any
+        QTest::addColumn<bool>("guarded");        // the guard of child processes is in place
         QTest::addColumn<QString>("atStart");
         QTest::addColumn<QString>("afterCheck");
         const QStringList all{QStringLiteral("yt-dlp"), QStringLiteral("FFmpeg"), QStringLiteral("ffprobe"),
                               QStringLiteral("Deno")};
         const QString shell = QStringLiteral("MusicShell.qml");
         const QString setup = QStringLiteral("SetupScreen.qml");
-        QTest::newRow("all recorded and in place") << all << QString() << QString() << shell << shell;
-        QTest::newRow("a tool not recorded") << all.mid(1) << QString() << QString() << setup << shell;
-        QTest::newRow("a recorded tool gone") << all << QString() << QStringLiteral("ffprobe") << setup << setup;
-        QTest::newRow("a recorded tool broken") << all << QStringLiteral("deno") << QString() << shell << setup;
+        const QByteArray none;
+        QTest::newRow("all recorded and in place") << all << none << QString() << QString() << true << shell << shell;
+        QTest::newRow("a tool not recorded") << all.mid(1) << none << QString() << QString() << true << setup << shell;
+        QTest::newRow("an unreadable manifest")
+            << all << QByteArray("{\"yt-dlp\": 1") << QString() << QString() << true << setup << shell;
+        QTest::newRow("a recorded tool gone")
+            << all << none << QString() << QStringLiteral("ffprobe") << true << setup << setup;
+        QTest::newRow("a recorded tool broken")
+            << all << none << QStringLiteral("deno") << QString() << true << shell << setup;
+        QTest::newRow("the guard missing") << all << none << QString() << QString() << false << shell << setup;
     }
     void setupOnlyWhenToolsMustBeInstalled()
     {
         QFETCH(QStringList, recorded);
+        QFETCH(QByteArray, manifest);
         QFETCH(QString, broken);
         QFETCH(QString, removed);
+        QFETCH(bool, guarded);
         QFETCH(QString, atStart);
         QFETCH(QString, afterCheck);
         const QString shell = QStringLiteral("MusicShell.qml");
+        const auto guardBack = qScopeGuard([] { ChildGuard::lookOnlyIn({}); });
         TestApp test([&](TestEnvironment &env, TestToolMirror &mirror) {
             mirror.installFakes(env, QStringLiteral("2026.08.19"));
             ToolManifest::Entries entries;
@@ -120,10 +141,14 @@ private Q_SLOTS:
                 entries[tool] = {QStringLiteral("1"), QDateTime::currentDateTimeUtc(),
                                  QStringLiteral("http://127.0.0.1:9")};
             QVERIFY(ToolManifest::save(entries));
+            if (!manifest.isEmpty())
+                QVERIFY(Json::writeFile(ToolManifest::path(), manifest));
             if (!broken.isEmpty())
                 env.installScript(broken, "#!/bin/sh\nexit 1\n");
             if (!removed.isEmpty())
                 QVERIFY(QFile::remove(env.toolsDir() + QLatin1Char('/') + removed));
+            if (!guarded)
+                ChildGuard::lookOnlyIn(env.root());
         });
         QVERIFY(test.app.start());
         QCOMPARE(shownIn(test.window(), atStart == shell ? "shellSlot" : "setupSlot"), atStart);
@@ -138,6 +163,15 @@ private Q_SLOTS:
         QCOMPARE(shownIn(test.window(), afterCheck == shell ? "shellSlot" : "setupSlot"), afterCheck);
         if (atStart == shell && afterCheck == shell)
             QCOMPARE(setupLoads.size(), 0);
+        if (afterCheck == shell) // what the next start reads
+            QVERIFY(DependencyManager(&m_network).recordedInPlace());
+        if (!guarded) {
+            const QString text = ChildGuard::missingText();
+            QVERIFY(text.contains(test.env.root() + QStringLiteral("/childguard")));
+            QCOMPARE(test.model<SetupViewModel>("setup")->failureText(), text);
+            QVERIFY(TestLog::appLogLines().contains(text));
+            QCOMPARE(test.mirror.downloadCount(), 0);
+        }
     }
 
     // Every show of the main window runs the start-up check again: once the tools are there, the shell shows.

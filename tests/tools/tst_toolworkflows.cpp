@@ -128,7 +128,12 @@ private Q_SLOTS:
         QCOMPARE(manager.state(Tool::Ejs), installedState(QStringLiteral("ready")));
         QCOMPARE(manager.ejsDetail(), remoteEJS);
         QCOMPARE(manager.overall(), 1.0);
-        QVERIFY(manager.manifest().empty());
+        // Each is recorded as found where it stands, with the version it told, for the next start.
+        QCOMPARE(int(manager.manifest().size()), 4);
+        const ManifestEntry deno = manager.manifest().at(QStringLiteral("Deno"));
+        QCOMPARE(deno.version, QStringLiteral("2.1.4"));
+        QCOMPARE(deno.source, QUrl::fromLocalFile(env.toolsDir() + QStringLiteral("/deno")).toString());
+        QVERIFY(DependencyManager(&m_network).manifest() == manager.manifest());
         QCOMPARE(TestLog::appLogLines(), QStringList{QStringLiteral("Dependency verification: ready=true")});
     }
 
@@ -156,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(mirror.downloadCount(), 1);
         QCOMPARE(manager.state(Tool::Deno), installedState(QStringLiteral("2.2.0")));
         QCOMPARE(manager.state(Tool::Ytdlp), installedState(QStringLiteral("2023.03.04")));
-        QCOMPARE(int(manager.manifest().size()), 1);
+        QCOMPARE(int(manager.manifest().size()), 4); // the other three as found
         const ManifestEntry entry = manager.manifest().at(QStringLiteral("Deno"));
         QCOMPARE(entry.version, QStringLiteral("2.2.0"));
         QCOMPARE(entry.source, DenoManager::spec().urls.value(0).toString());
@@ -195,7 +200,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Install %1 failed: HTTP 404").arg(Tools::rawValue(tool))});
         QCOMPARE(logLinesStarting(QStringLiteral("Dependency")),
                  QStringList{QStringLiteral("Dependency verification: ready=false")});
-        QVERIFY(manager.manifest().empty());
+        // The three that work are recorded; the one that does not is not.
+        QCOMPARE(int(manager.manifest().size()), 3);
+        QVERIFY(!manager.manifest().contains(Tools::rawValue(tool)));
     }
 
     void repairReinstallsAllFourFromRealArchives()

@@ -13,6 +13,7 @@
 #include "TestImages.h"
 #include "TestRequests.h"
 #include "TestToolMirror.h"
+#include "core/ChildGuard.h"
 #include "core/Json.h"
 #include "core/LogManager.h"
 #include "core/ProgressEvent.h"
@@ -47,6 +48,7 @@
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -357,6 +359,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(deps.state(Tool::Ytdlp).progress > 0, toolTimeoutMs);
         recordPage("SetupPage.qml", &model, QStringLiteral("setup-installing"));
         QTRY_VERIFY_WITH_TIMEOUT(!deps.busy(), toolTimeoutMs);
+
+        ChildGuard::lookOnlyIn(env.root());
+        const auto guardBack = qScopeGuard([] { ChildGuard::lookOnlyIn({}); });
+        QCoro::waitFor(deps.bootstrap());
+        recordPage("SetupPage.qml", &model, QStringLiteral("setup-guard-missing"));
     }
 
     void diagnostics()

@@ -11,6 +11,7 @@ Item {
     required property SetupViewModel model
 
     ColumnLayout {
+        id: content
         anchors.centerIn: parent
         width: Math.min(parent.width - 80, 520)
         spacing: 22
@@ -125,8 +126,11 @@ Item {
             spacing: 8
 
             Text {
+                width: Math.min(implicitWidth, content.width)
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Some components couldn’t be installed. Check your internet connection and try again."
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: screen.model.failureText
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
                 textFormat: Text.PlainText

@@ -1,5 +1,6 @@
 #include "SetupViewModel.h"
 
+#include "core/ChildGuard.h"
 #include "tools/DependencyManager.h"
 #include "tools/Diagnostics.h"
 #include "ui/downloader/PercentText.h"
@@ -9,8 +10,9 @@ SetupViewModel::SetupViewModel(DependencyManager *deps, std::function<void()> re
     , m_deps(deps)
     , m_retrySetup(std::move(retrySetup))
 {
-    for (const auto signal : {&DependencyManager::phaseChanged, &DependencyManager::statesChanged,
-                              &DependencyManager::currentChanged, &DependencyManager::busyChanged})
+    for (const auto signal :
+         {&DependencyManager::phaseChanged, &DependencyManager::statesChanged, &DependencyManager::currentChanged,
+          &DependencyManager::busyChanged, &DependencyManager::guardMissingChanged})
         connect(deps, signal, this, &SetupViewModel::changed);
 }
 
@@ -54,6 +56,13 @@ QVariantList SetupViewModel::rowVariants() const
 bool SetupViewModel::failed() const
 {
     return m_deps->phase() == DependencyManager::Phase::Failed;
+}
+
+QString SetupViewModel::failureText() const
+{
+    if (m_deps->guardMissing())
+        return ChildGuard::missingText();
+    return QStringLiteral("Some components couldn’t be installed. Check your internet connection and try again.");
 }
 
 bool SetupViewModel::retryEnabled() const

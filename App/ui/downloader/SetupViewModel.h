@@ -22,6 +22,9 @@ class SetupViewModel final : public QObject
     Q_PROPERTY(QVariantList rows READ rowVariants NOTIFY changed)
     // The failure block (the red text and Retry) shows.
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // Its red text: what is missing and where it must stand when it is the guard of child
+    // processes (no download brings that back), else that the downloads failed.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
     Q_PROPERTY(bool retryEnabled READ retryEnabled NOTIFY changed)
 
 public:
@@ -35,6 +38,7 @@ public:
     [[nodiscard]] QList<ComponentRowPresentation> rows() const;
     [[nodiscard]] QVariantList rowVariants() const;
     [[nodiscard]] bool failed() const;
+    [[nodiscard]] QString failureText() const;
     [[nodiscard]] bool retryEnabled() const;
 
     // Retry, while it is enabled.

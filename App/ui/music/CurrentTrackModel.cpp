@@ -68,6 +68,9 @@ bool CurrentTrackModel::liked() const
 
 QString CurrentTrackModel::likeSymbol() const
 {
+    // No heart until the stored likes are in: an empty one would fill a moment later.
+    if (!m_library.isLoaded())
+        return {};
     return liked() ? QStringLiteral("heart.fill") : QStringLiteral("heart");
 }
 

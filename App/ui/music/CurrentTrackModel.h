@@ -26,6 +26,7 @@ class CurrentTrackModel : public QObject
     // Candidate links of the current song's small picture; empty with nothing current.
     Q_PROPERTY(QList<QUrl> artwork READ artwork NOTIFY currentChanged)
     Q_PROPERTY(bool liked READ liked NOTIFY likedChanged)
+    // Empty, so nothing is drawn, until the stored library is in.
     Q_PROPERTY(QString likeSymbol READ likeSymbol NOTIFY likedChanged)
     Q_PROPERTY(bool nonStop READ nonStop NOTIFY nonStopChanged)
     Q_PROPERTY(QString nonStopHelp READ nonStopHelp NOTIFY nonStopChanged)

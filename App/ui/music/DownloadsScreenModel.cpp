@@ -17,13 +17,13 @@ constexpr SidebarItem segmentItems[] = {SidebarItem::Queue, SidebarItem::History
 DownloadsScreenModel::DownloadsScreenModel(AppState *state, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_pending(state->downloads().pendingCount())
+    , m_pending(state->downloads().restoredPendingCount())
     , m_content(content())
 {
     connect(state, &AppState::selectionChanged, this, &DownloadsScreenModel::selectionChanged);
     // Every status change reaches this; only a new count redraws the segments.
     connect(&state->downloads(), &DownloadManager::countsChanged, this, [this] {
-        const int pending = m_state->downloads().pendingCount();
+        const std::optional<int> pending = m_state->downloads().restoredPendingCount();
         if (std::exchange(m_pending, pending) != pending)
             Q_EMIT segmentsChanged();
     });
@@ -31,7 +31,8 @@ DownloadsScreenModel::DownloadsScreenModel(AppState *state, QObject *parent)
 
 QStringList DownloadsScreenModel::segments() const
 {
-    return {tr("Active (%1)").arg(m_pending), tr("Finished"), tr("From Link")};
+    const QString active = m_pending ? tr("Active (%1)").arg(*m_pending) : tr("Active");
+    return {active, tr("Finished"), tr("From Link")};
 }
 
 int DownloadsScreenModel::segment() const

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class AppState;
 
 // The downloader inside the music window. The lit segment is the coordinator's selection, so the
@@ -13,7 +15,8 @@ class DownloadsScreenModel final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title MEMBER m_title CONSTANT)
-    // Left to right: the queue with its count of unfinished tasks, the finished downloads, the link form.
+    // Left to right: the queue with its count of unfinished tasks (no count until the stored
+    // tasks are in), the finished downloads, the link form.
     Q_PROPERTY(QStringList segments READ segments NOTIFY segmentsChanged)
     // The lit segment; -1 while the selection names the diagnostics, which have no segment here.
     Q_PROPERTY(int segment READ segment NOTIFY segmentChanged)
@@ -39,6 +42,6 @@ private:
 
     const QString m_title = tr("Downloads");
     AppState *m_state;
-    int m_pending;
+    std::optional<int> m_pending;
     QString m_content;
 };

@@ -18,24 +18,29 @@ Route to(Kind kind)
 }
 } // namespace
 
+SidebarModel::Row SidebarModel::entry(Kind kind)
+{
+    return Row{false, MusicRoutes::title(kind), to(kind)};
+}
+
+SidebarModel::Row SidebarModel::header(const char *title)
+{
+    return Row{true, QString::fromLatin1(title), {}};
+}
+
 SidebarModel::SidebarModel(AppState *state, QObject *parent)
     : QAbstractListModel(parent)
     , m_state(state)
     , m_route(state->route())
-    , m_pending(state->downloads().pendingCount())
+    , m_pending(state->downloads().restoredPendingCount())
 {
-    const auto entry = [](Kind kind) { return Row{false, MusicRoutes::title(kind), to(kind)}; };
-    const auto header = [](const char *title) { return Row{true, QString::fromLatin1(title), {}}; };
-    m_rows = {entry(Kind::Home),  entry(Kind::Search),    entry(Kind::Explore),   header("Library"),
-              entry(Kind::Liked), entry(Kind::Recent),    entry(Kind::Playlists), entry(Kind::LibraryDownloads),
-              header("Manage"),   entry(Kind::Downloads), entry(Kind::Settings)};
-    for (const Playlist &playlist : state->library().playlists())
-        m_playlists.append({playlist.id, playlist.name});
-    const QList<Row> playlists = playlistRows();
-    for (qsizetype i = 0; i < playlists.size(); ++i)
-        m_rows.insert(playlistsAt + i, playlists[i]);
-
-    connect(&state->library(), &LibraryStore::libraryChanged, this, &SidebarModel::updatePlaylists);
+    m_rows = {entry(Kind::Home),  entry(Kind::Search), entry(Kind::Explore),   header("Library"),
+              entry(Kind::Liked), entry(Kind::Recent), entry(Kind::Playlists), entry(Kind::LibraryDownloads)};
+    if (state->library().isLoaded())
+        showLibraryRows();
+    else
+        connect(&state->library(), &LibraryStore::loaded, this, &SidebarModel::showLibraryRows,
+                Qt::SingleShotConnection);
     connect(state, &AppState::routeChanged, this,
             [this] { updateSelection(std::exchange(m_route, m_state->route())); });
     connect(&state->downloads(), &DownloadManager::countsChanged, this, &SidebarModel::updateBadge);
@@ -124,6 +129,18 @@ QList<SidebarModel::Row> SidebarModel::playlistRows() const
     return rows;
 }
 
+void SidebarModel::showLibraryRows()
+{
+    for (const Playlist &playlist : m_state->library().playlists())
+        m_playlists.append({playlist.id, playlist.name});
+    const QList<Row> rows =
+        playlistRows() + QList<Row>{header("Manage"), entry(Kind::Downloads), entry(Kind::Settings)};
+    beginInsertRows({}, playlistsAt, playlistsAt + int(rows.size()) - 1);
+    m_rows += rows;
+    endInsertRows();
+    connect(&m_state->library(), &LibraryStore::libraryChanged, this, &SidebarModel::updatePlaylists);
+}
+
 void SidebarModel::updatePlaylists()
 {
     QList<PlaylistName> now;
@@ -176,7 +193,7 @@ void SidebarModel::updateSelection(const Route &previous)
 
 void SidebarModel::updateBadge()
 {
-    const int pending = m_state->downloads().pendingCount();
+    const std::optional<int> pending = m_state->downloads().restoredPendingCount();
     if (std::exchange(m_pending, pending) == pending)
         return;
     for (int row = 0; row < m_rows.size(); ++row) {
@@ -187,7 +204,7 @@ void SidebarModel::updateBadge()
 
 int SidebarModel::badgeCount(const Row &row) const
 {
-    return !row.header && row.route.kind == Kind::Downloads ? m_pending : 0;
+    return !row.header && row.route.kind == Kind::Downloads ? m_pending.value_or(0) : 0;
 }
 
 void SidebarModel::announce(int row, const QList<int> &roles)

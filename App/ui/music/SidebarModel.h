@@ -6,12 +6,16 @@
 #include <QList>
 #include <QUuid>
 
+#include <optional>
+
 class AppState;
 
 // The rows of the music window's sidebar: section headers and destinations, the user's playlists
 // among them, each destination selected while it is the current route. Only what a row shows is
 // announced: a like or a play changes the library but no row, and a new badge count touches one
-// row.
+// row. Until the stored library is in, the rows end with Library's: its playlists and the rows
+// below them come in together, so nothing moves down a moment after the window shows. The badge
+// waits for the stored downloads the same way.
 class SidebarModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -61,7 +65,11 @@ private:
         bool operator==(const PlaylistName &) const = default;
     };
 
+    [[nodiscard]] static Row entry(Route::Kind kind);
+    [[nodiscard]] static Row header(const char *title);
     void updatePlaylists();
+    // The playlists and the rows below them, once the library is in.
+    void showLibraryRows();
     void updateSelection(const Route &previous);
     void updateBadge();
     // The playlists' header and entries, empty without playlists.
@@ -73,5 +81,5 @@ private:
     QList<Row> m_rows;
     QList<PlaylistName> m_playlists;
     Route m_route;
-    int m_pending = 0;
+    std::optional<int> m_pending;
 };

@@ -2,16 +2,21 @@
 #include "FakeAudioBackend.h"
 #include "FakeCatalog.h"
 #include "PlayerRig.h"
+#include "TestRequests.h"
 #include "core/AppPaths.h"
+#include "ui/music/DownloadsScreenModel.h"
 #include "ui/music/HomeModel.h"
+#include "ui/music/PlayerBarModel.h"
+#include "ui/music/SidebarModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
-#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 using Kind = Route::Kind;
@@ -150,20 +155,41 @@ private Q_SLOTS:
         QCOMPARE(shelves.reset.size(), 0);
     }
 
-    // At a start the stored library comes in after Home has shown: until it is ranked Home is not
-    // ready (it shows nothing of itself), and it is ranked as it arrives.
+    // At a start the stored queue and library come in after Home has shown: until it is ranked Home
+    // is not ready (it shows nothing of itself), and it is ranked as it arrives. The other views of
+    // the user's state wait for it too rather than show an empty one first: the sidebar's playlists
+    // and the rows below them, the player bar's heart, and the queue's count.
     void ranksTheStoredLibraryWhenItArrives()
     {
         AppStateRig rig;
         rig.state->library().createPlaylist(QStringLiteral("Road"), PlayerRig::tracks(2));
+        rig.state->library().toggleLike(PlayerRig::track(0));
+        rig.player().play(PlayerRig::tracks(2), 0, false);
+        rig.state->downloads().enqueue(
+            TestRequests::defaultRequest(QStringLiteral("http://127.0.0.1:9/a"), rig.environment.root()));
+        rig.state->downloads().saveQueue();
+        rig.state->persistNow();
         rig.state.reset(); // written out, as at a quit
-        // The reader waits on a pipe until the test hands it the file.
-        const QString path = AppPaths::support() + QStringLiteral("/library.json");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray stored = file.readAll();
-        file.close();
-        QVERIFY(file.remove() && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        // The readers wait on pipes until the test hands them the files.
+        const auto hold = [](const QString &name) {
+            const QString path = AppPaths::support() + QLatin1Char('/') + name;
+            QFile file(path);
+            const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            return file.remove() && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? stored : QByteArray();
+        };
+        QMap<QString, QByteArray> held{{QStringLiteral("library.json"), hold(QStringLiteral("library.json"))},
+                                       {QStringLiteral("queue.json"), hold(QStringLiteral("queue.json"))}};
+        QVERIFY(!held.first().isEmpty() && !held.last().isEmpty());
+        QList<QFuture<void>> handings;
+        const auto hand = [&held, &handings](const QString &name) {
+            handings.append(
+                QtConcurrent::run([path = AppPaths::support() + QLatin1Char('/') + name, stored = held.take(name)] {
+                    QFile pipe(path);
+                    if (pipe.open(QIODevice::WriteOnly))
+                        pipe.write(stored);
+                }));
+        };
 
         QQuickWindow window;
         window.resize(200, 200);
@@ -171,23 +197,41 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         AppState state({std::make_unique<FakeCatalog>(), std::make_unique<FakeAudioBackend>()});
         HomeModel home(state);
+        SidebarModel sidebar(&state);
+        QAbstractItemModelTester tester(&sidebar);
+        PlayerBarModel bar(state);
+        DownloadsScreenModel downloads(&state);
+        // A failing check must not leave the readers waiting for good.
+        const auto handed = qScopeGuard([&] {
+            for (const QString &name : held.keys())
+                hand(name);
+            for (QFuture<void> &handing : handings)
+                handing.waitForFinished();
+        });
         home.shown(&window);
         QTest::qWait(50);
         QVERIFY(!home.ready());
         QVERIFY(!home.sections()->cards(QStringLiteral("playlists")));
+        QCOMPARE(sidebar.rowCount(), 8); // up to Library's "Downloads"
+        QVERIFY(bar.hasCurrent() && bar.likeSymbol().isEmpty());
+        QCOMPARE(downloads.segments().value(0), QStringLiteral("Active"));
 
-        QFuture<void> handing = QtConcurrent::run([&path, &stored] {
-            QFile pipe(path);
-            if (pipe.open(QIODevice::WriteOnly))
-                pipe.write(stored);
-        });
+        hand(QStringLiteral("queue.json"));
+        QTRY_COMPARE(downloads.segments().value(0), QStringLiteral("Active (1)"));
+        QCOMPARE(sidebar.rowCount(), 8);
+
+        hand(QStringLiteral("library.json"));
         QSignalSpy ready(&home, &HomeModel::readyChanged);
         QVERIFY(ready.wait(20000));
         QVERIFY(home.ready());
         QVERIFY(home.sections()->cards(QStringLiteral("playlists")));
         QCOMPARE(column(*home.sections()->cards(QStringLiteral("playlists")), CardListModel::TitleRole),
                  QStringList{QStringLiteral("Road")});
-        handing.waitForFinished();
+        QCOMPARE(column(sidebar, SidebarModel::TitleRole).mid(8),
+                 (QStringList{QStringLiteral("YOUR PLAYLISTS"), QStringLiteral("Road"), QStringLiteral("MANAGE"),
+                              QStringLiteral("Downloads"), QStringLiteral("Settings")}));
+        QCOMPARE(column(sidebar, SidebarModel::BadgeRole).at(11), QStringLiteral("1"));
+        QCOMPARE(bar.likeSymbol(), QStringLiteral("heart.fill"));
     }
 
     // The card explaining Home shows while there is neither a play nor a like.
