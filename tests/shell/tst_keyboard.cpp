@@ -1049,7 +1049,8 @@ private Q_SLOTS:
                         // A name to confirm, where the field starts empty.
                         if (window->activeFocusItem()->inherits("QQuickTextInput") &&
                             window->activeFocusItem()->property("text").toString().isEmpty())
-                            QTest::keyClicks(window, QStringLiteral("Mix"));
+                            for (const char key : {'M', 'i', 'x'})
+                                QTest::keyClick(window, key);
                         if (tabTo(window, confirm->objectName()).isEmpty()) {
                             QTest::keyClick(window, Qt::Key_Return);
                             ++pressed;
