@@ -530,7 +530,10 @@ QList<KeyFace> keyFaces()
          "tab:Music", [](KeyboardApp &app) { return app.window->property("settingsWindow").value<QQuickWindow *>(); }},
         {"mini-player",
          [](KeyboardApp &app) {
-             app.test.model<CommandController>("commands")->openMiniPlayer();
+             if (QWindow *open = app.test.app.tray().miniPlayer())
+                 open->requestActivate();
+             else
+                 app.test.model<CommandController>("commands")->openMiniPlayer();
              // With its queue open, so its rows are pressed too.
              auto *mini = qobject_cast<QQuickWindow *>(app.test.app.tray().miniPlayer());
              if (mini && !shown(mini, "queueRows") && !shown(mini, "queueEmpty"))
@@ -1022,6 +1025,10 @@ private Q_SLOTS:
                 const auto [key, changed, property] = keyFor(control);
                 const QVariant before = changed ? changed->property(property) : QVariant();
                 const QString area = areaOf(control);
+                // The music window that "Open Morvane" brings forward is shown already.
+                if (control->objectName() == u"openMainButton" &&
+                    QGuiApplication::platformName() == QLatin1String("offscreen"))
+                    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
                 QTest::keyClick(window, key);
                 ++pressed;
                 if (changed && changed->property(property) == before)
@@ -1118,7 +1125,9 @@ private Q_SLOTS:
             }
         }
         qInfo("%d controls pressed", pressed);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const QString &line : std::as_const(faults))
+            qInfo("%s", qPrintable(line));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults")));
     }
 
     // Each pointer handler of the interface has its row in pointerKeys: a handler added without a
