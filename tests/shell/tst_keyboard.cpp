@@ -1114,12 +1114,12 @@ private Q_SLOTS:
                                               Qt::NoScrollPhase, false);
                             QCoreApplication::sendEvent(window, &event);
                         }
-                        QTest::qWaitFor([&] {
+                        QVERIFY(QTest::qWaitFor([&] {
                             const QList<QQuickItem *> items = content->findChildren<QQuickItem *>();
                             return std::none_of(items.begin(), items.end(), [](const QQuickItem *item) {
                                 return item->property("moving").toBool();
                             });
-                        });
+                        }));
                     }
                 } else {
                     const auto row = std::find_if(stops.begin(), stops.end(), [](const QQuickItem *stop) {
