@@ -104,7 +104,20 @@ void scrollTo(QQuickItem *flickable, const QQuickItem *item)
 {
     // Room for the focus ring around the item.
     constexpr qreal ring = 4;
-    const QRectF place = item->mapRectToItem(flickable, item->boundingRect()).adjusted(-ring, -ring, ring, ring);
+    const auto measure = [flickable, item] {
+        return item->mapRectToItem(flickable, item->boundingRect()).adjusted(-ring, -ring, ring, ring);
+    };
+    QRectF place = measure();
+    // Far from its ends a list only estimates the length of the rows it has not made, and with it
+    // where it begins and ends: its header and footer out of view are brought in by the list itself.
+    const auto *header = isView(flickable) ? flickable->property("headerItem").value<QQuickItem *>() : nullptr;
+    const auto *footer = isView(flickable) ? flickable->property("footerItem").value<QQuickItem *>() : nullptr;
+    if (header && header->isAncestorOf(item) && (place.top() < 0 || place.left() < 0))
+        QMetaObject::invokeMethod(flickable, "positionViewAtBeginning");
+    else if (footer && footer->isAncestorOf(item) &&
+             (place.bottom() > flickable->height() || place.right() > flickable->width()))
+        QMetaObject::invokeMethod(flickable, "positionViewAtEnd");
+    place = measure();
     const auto move = [flickable](const char *position, const char *origin, const char *extent, qreal start, qreal end,
                                   qreal view, const char *leading, const char *trailing) {
         qreal by = 0;
@@ -217,12 +230,26 @@ void FocusKeeper::watch(QQuickItem *item)
     m_watched = {connect(item, &QQuickItem::visibleChanged, this, &FocusKeeper::settleLater),
                  connect(item, &QQuickItem::enabledChanged, this, &FocusKeeper::settleLater),
                  connect(item, &QObject::destroyed, this, &FocusKeeper::settleLater)};
+    bool inView = false;
     for (QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
-        if (around->activeFocusOnTab() && isView(around)) {
+        if (!inView && around->activeFocusOnTab() && isView(around)) {
             m_watched.append(connect(around, SIGNAL(currentItemChanged()), this, SLOT(settleLater())));
-            break;
+            inView = true;
+        }
+        // A scrolling area that shrinks (a banner pushing the page down, the window made smaller) may
+        // leave the control out of its view.
+        if (around->inherits("QQuickFlickable")) {
+            for (auto size : {&QQuickItem::heightChanged, &QQuickItem::widthChanged})
+                m_watched.append(connect(around, size, this, &FocusKeeper::keepInSight));
         }
     }
+}
+
+void FocusKeeper::keepInSight()
+{
+    // Under the pointer, the page stays where the user scrolled it.
+    if (QQuickItem *now = m_window->activeFocusItem(); now && m_keyboardLast)
+        reveal(now);
 }
 
 void FocusKeeper::settleLater()
@@ -379,8 +406,12 @@ QQuickItem *FocusKeeper::nearestIn(QQuickItem *root, QPointF position) const
 
 void FocusKeeper::give(QQuickItem *item) const
 {
-    if (item)
-        item->forceActiveFocus(m_keyboardLast ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    if (!item)
+        return;
+    item->forceActiveFocus(m_keyboardLast ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    // Moved by the keeper, not by the user's hand: it must be found where it went, also after a click.
+    if (QQuickItem *now = m_window->activeFocusItem())
+        reveal(now);
 }
 
 void FocusKeeper::reveal(QQuickItem *item)
