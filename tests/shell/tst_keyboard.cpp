@@ -1045,8 +1045,17 @@ private Q_SLOTS:
                 if (control->objectName() == u"openMainButton" &&
                     QGuiApplication::platformName() == QLatin1String("offscreen"))
                     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+                const QPointer<QQuickItem> list = control->parentItem() ? control->parentItem()->parentItem() : nullptr;
                 QTest::keyClick(window, key);
                 ++pressed;
+                // Delete goes on with the row that takes the keyboard, down to the list's last.
+                for (int row = 0; key == Qt::Key_Delete && row < 12; ++row) {
+                    QTest::qWait(1);
+                    const QQuickItem *now = window->activeFocusItem();
+                    if (!now || !now->parentItem() || now->parentItem()->parentItem() != list)
+                        break;
+                    QTest::keyClick(window, key);
+                }
                 if (changed && changed->property(property) == before)
                     fault(name + QStringLiteral(": its key changes nothing"));
                 // What the press opened (a menu, a sheet, a dialog, a window) holds the keyboard on a
