@@ -3,6 +3,7 @@
 #include "PlayerRig.h"
 #include "QmlHarness.h"
 #include "TestApp.h"
+#include "TestLibrary.h"
 #include "TestRequests.h"
 #include "core/Json.h"
 #include "core/LogManager.h"
@@ -955,6 +956,21 @@ private Q_SLOTS:
             state.library().toggleLike(track);
         player.play(PlayerRig::tracks(8), 0, false);
         QTRY_VERIFY(player.current());
+        // Songs of four bands played over the last days, some of them also months ago, and one left
+        // half way: a Home long enough that its list only estimates the length of the shelves it
+        // has not made.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<Track> played;
+        for (int n = 0; n < 13; ++n)
+            played.append(Track{TestLibrary::idOf(n), QStringLiteral("Tune %1").arg(n),
+                                QStringLiteral("Band %1").arg(n % 4), 200, std::nullopt, std::nullopt});
+        state.library().registerTracks(played);
+        for (int n = 0; n < 12; ++n) {
+            for (const int days : n < 8 ? QList{n, n + 1, n + 2} : QList{90 + n, 100 + n})
+                state.library().record(PlayEvent{played[n].id, now.addDays(-days), 200, 200, true, false});
+        }
+        state.library().record(PlayEvent{played[12].id, now, 30, 200, false, false});
+        QTRY_VERIFY_WITH_TIMEOUT(state.engine().sections().size() > 6, 10000);
         state.setShowQueue(true);
         int pressed = 0;
         QStringList faults;
