@@ -112,11 +112,23 @@ void scrollTo(QQuickItem *flickable, const QQuickItem *item)
     // where it begins and ends: its header and footer out of view are brought in by the list itself.
     const auto *header = isView(flickable) ? flickable->property("headerItem").value<QQuickItem *>() : nullptr;
     const auto *footer = isView(flickable) ? flickable->property("footerItem").value<QQuickItem *>() : nullptr;
-    if (header && header->isAncestorOf(item) && (place.top() < 0 || place.left() < 0))
+    const bool before = place.top() < 0 || place.left() < 0;
+    const bool after = place.bottom() > flickable->height() || place.right() > flickable->width();
+    if (header && header->isAncestorOf(item) && before) {
         QMetaObject::invokeMethod(flickable, "positionViewAtBeginning");
-    else if (footer && footer->isAncestorOf(item) &&
-             (place.bottom() > flickable->height() || place.right() > flickable->width()))
+    } else if (footer && footer->isAncestorOf(item) && after) {
         QMetaObject::invokeMethod(flickable, "positionViewAtEnd");
+    } else if (isView(flickable) && (before || after)) {
+        // So are its rows: the row holding the item comes whole into view where it fits.
+        const auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const QPointF at = item->mapToItem(content, item->boundingRect().center());
+        int index = -1;
+        QMetaObject::invokeMethod(flickable, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, at.x()),
+                                  Q_ARG(qreal, at.y()));
+        constexpr int contain = 4; // ItemView.Contain
+        if (index >= 0)
+            QMetaObject::invokeMethod(flickable, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, contain));
+    }
     place = measure();
     const auto move = [flickable](const char *position, const char *origin, const char *extent, qreal start, qreal end,
                                   qreal view, const char *leading, const char *trailing) {
@@ -180,7 +192,7 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
         m_keyboardLast = true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         m_tabbing = key == Qt::Key_Tab ? 1 : key == Qt::Key_Backtab ? -1 : 0;
-    } else if (event->type() == QEvent::MouseButtonPress) {
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
         m_keyboardLast = false;
         m_tabbing = 0;
     }
@@ -237,10 +249,16 @@ void FocusKeeper::watch(QQuickItem *item)
             inView = true;
         }
         // A scrolling area that shrinks (a banner pushing the page down, the window made smaller) may
-        // leave the control out of its view.
+        // leave the control out of its view, and one whose content is laid out after the control
+        // took the keyboard may have stopped short of it. A list's length is only estimated and
+        // changes as it scrolls: it is not followed.
         if (around->inherits("QQuickFlickable")) {
             for (auto size : {&QQuickItem::heightChanged, &QQuickItem::widthChanged})
                 m_watched.append(connect(around, size, this, &FocusKeeper::keepInSight));
+            if (!isView(around)) {
+                for (const char *size : {SIGNAL(contentHeightChanged()), SIGNAL(contentWidthChanged())})
+                    m_watched.append(connect(around, size, this, SLOT(keepInSight())));
+            }
         }
     }
 }

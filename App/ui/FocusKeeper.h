@@ -62,7 +62,7 @@ private:
     void watch(QQuickItem *item);
     Q_SLOT void settleLater();
     // Brings the control with the keyboard back into sight as an area around it changes size.
-    void keepInSight();
+    Q_SLOT void keepInSight();
     // The window came to the front: with the keyboard on nothing in it, its first control takes it.
     void activated();
     // Keeps `now` as the last control with the keyboard; false when it is none.
