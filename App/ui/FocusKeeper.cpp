@@ -255,10 +255,22 @@ void FocusKeeper::watch(QQuickItem *item)
         if (around->inherits("QQuickFlickable")) {
             for (auto size : {&QQuickItem::heightChanged, &QQuickItem::widthChanged})
                 m_watched.append(connect(around, size, this, &FocusKeeper::keepInSight));
+            // A list laid out anew (a row taken out or sorted in above, a shelf rebuilt) moves the
+            // row holding the control, not its view.
+            const auto *content = around->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *row = item; row && row != around; row = row->parentItem()) {
+                if (row->parentItem() == content) {
+                    for (auto place : {&QQuickItem::yChanged, &QQuickItem::xChanged})
+                        m_watched.append(connect(row, place, this, &FocusKeeper::keepInSight));
+                }
+            }
             if (!isView(around)) {
                 for (const char *size : {SIGNAL(contentHeightChanged()), SIGNAL(contentWidthChanged())})
                     m_watched.append(connect(around, size, this, SLOT(keepInSight())));
             }
+            // A list whose model is reset goes back to its top; the pointer scrolling it is the user's.
+            for (const char *place : {SIGNAL(contentYChanged()), SIGNAL(contentXChanged())})
+                m_watched.append(connect(around, place, this, SLOT(keepInSight())));
         }
     }
 }
