@@ -43,8 +43,13 @@ bool TrayPlayer::start()
 std::unique_ptr<QQuickWindow> TrayPlayer::create(bool framed)
 {
     QQmlComponent component(&m_shell.engine(), QUrl(QStringLiteral("qrc:/Morvane/music/MenuBarPlayerWindow.qml")));
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&m_model)},
-                                 {QStringLiteral("framed"), framed}};
+    QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&m_model)},
+                           {QStringLiteral("framed"), framed}};
+    // The menu commands act whichever window is in front: their keys work in the small player too.
+    QVariant commands;
+    if (m_shell.mainWindow() &&
+        QMetaObject::invokeMethod(m_shell.mainWindow(), "menuCommands", Q_RETURN_ARG(QVariant, commands)))
+        properties.insert(QStringLiteral("commands"), commands);
     std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
     auto *window = qobject_cast<QQuickWindow *>(created.get());
     if (!window) {

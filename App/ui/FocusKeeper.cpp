@@ -104,7 +104,32 @@ void scrollTo(QQuickItem *flickable, const QQuickItem *item)
 {
     // Room for the focus ring around the item.
     constexpr qreal ring = 4;
-    const QRectF place = item->mapRectToItem(flickable, item->boundingRect()).adjusted(-ring, -ring, ring, ring);
+    const auto measure = [flickable, item] {
+        return item->mapRectToItem(flickable, item->boundingRect()).adjusted(-ring, -ring, ring, ring);
+    };
+    QRectF place = measure();
+    // Far from its ends a list only estimates the length of the rows it has not made, and with it
+    // where it begins and ends: its header and footer out of view are brought in by the list itself.
+    const auto *header = isView(flickable) ? flickable->property("headerItem").value<QQuickItem *>() : nullptr;
+    const auto *footer = isView(flickable) ? flickable->property("footerItem").value<QQuickItem *>() : nullptr;
+    const bool before = place.top() < 0 || place.left() < 0;
+    const bool after = place.bottom() > flickable->height() || place.right() > flickable->width();
+    if (header && header->isAncestorOf(item) && before) {
+        QMetaObject::invokeMethod(flickable, "positionViewAtBeginning");
+    } else if (footer && footer->isAncestorOf(item) && after) {
+        QMetaObject::invokeMethod(flickable, "positionViewAtEnd");
+    } else if (isView(flickable) && (before || after)) {
+        // So are its rows: the row holding the item comes whole into view where it fits.
+        const auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const QPointF at = item->mapToItem(content, item->boundingRect().center());
+        int index = -1;
+        QMetaObject::invokeMethod(flickable, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, at.x()),
+                                  Q_ARG(qreal, at.y()));
+        constexpr int contain = 4; // ItemView.Contain
+        if (index >= 0)
+            QMetaObject::invokeMethod(flickable, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, contain));
+    }
+    place = measure();
     const auto move = [flickable](const char *position, const char *origin, const char *extent, qreal start, qreal end,
                                   qreal view, const char *leading, const char *trailing) {
         qreal by = 0;
@@ -167,7 +192,7 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
         m_keyboardLast = true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         m_tabbing = key == Qt::Key_Tab ? 1 : key == Qt::Key_Backtab ? -1 : 0;
-    } else if (event->type() == QEvent::MouseButtonPress) {
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
         m_keyboardLast = false;
         m_tabbing = 0;
     }
@@ -217,12 +242,44 @@ void FocusKeeper::watch(QQuickItem *item)
     m_watched = {connect(item, &QQuickItem::visibleChanged, this, &FocusKeeper::settleLater),
                  connect(item, &QQuickItem::enabledChanged, this, &FocusKeeper::settleLater),
                  connect(item, &QObject::destroyed, this, &FocusKeeper::settleLater)};
+    bool inView = false;
     for (QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
-        if (around->activeFocusOnTab() && isView(around)) {
+        if (!inView && around->activeFocusOnTab() && isView(around)) {
             m_watched.append(connect(around, SIGNAL(currentItemChanged()), this, SLOT(settleLater())));
-            break;
+            inView = true;
+        }
+        // A scrolling area that shrinks (a banner pushing the page down, the window made smaller) may
+        // leave the control out of its view, and one whose content is laid out after the control
+        // took the keyboard may have stopped short of it. A list's length is only estimated and
+        // changes as it scrolls: it is not followed.
+        if (around->inherits("QQuickFlickable")) {
+            for (auto size : {&QQuickItem::heightChanged, &QQuickItem::widthChanged})
+                m_watched.append(connect(around, size, this, &FocusKeeper::keepInSight));
+            // A list laid out anew (a row taken out or sorted in above, a shelf rebuilt) moves the
+            // row holding the control, not its view.
+            const auto *content = around->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *row = item; row && row != around; row = row->parentItem()) {
+                if (row->parentItem() == content) {
+                    for (auto place : {&QQuickItem::yChanged, &QQuickItem::xChanged})
+                        m_watched.append(connect(row, place, this, &FocusKeeper::keepInSight));
+                }
+            }
+            if (!isView(around)) {
+                for (const char *size : {SIGNAL(contentHeightChanged()), SIGNAL(contentWidthChanged())})
+                    m_watched.append(connect(around, size, this, SLOT(keepInSight())));
+            }
+            // A list whose model is reset goes back to its top; the pointer scrolling it is the user's.
+            for (const char *place : {SIGNAL(contentYChanged()), SIGNAL(contentXChanged())})
+                m_watched.append(connect(around, place, this, SLOT(keepInSight())));
         }
     }
+}
+
+void FocusKeeper::keepInSight()
+{
+    // Under the pointer, the page stays where the user scrolled it.
+    if (QQuickItem *now = m_window->activeFocusItem(); now && m_keyboardLast)
+        reveal(now);
 }
 
 void FocusKeeper::settleLater()
@@ -379,8 +436,12 @@ QQuickItem *FocusKeeper::nearestIn(QQuickItem *root, QPointF position) const
 
 void FocusKeeper::give(QQuickItem *item) const
 {
-    if (item)
-        item->forceActiveFocus(m_keyboardLast ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    if (!item)
+        return;
+    item->forceActiveFocus(m_keyboardLast ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    // Moved by the keeper, not by the user's hand: it must be found where it went, also after a click.
+    if (QQuickItem *now = m_window->activeFocusItem())
+        reveal(now);
 }
 
 void FocusKeeper::reveal(QQuickItem *item)

@@ -28,6 +28,8 @@ public:
     // or over the one the keyboard was on (`raised`, as Now Playing rises: it always takes the
     // keyboard, and gives it back to what had it as it goes).
     void showPage(QQuickItem *page, bool raised);
+    // Whether a key, rather than the pointer, acted last.
+    [[nodiscard]] bool keyboardLast() const { return m_keyboardLast; }
 
 private:
     // A control that had the keyboard, and where the keyboard goes when it is gone.
@@ -59,6 +61,8 @@ private:
     // resting place any more.
     void watch(QQuickItem *item);
     Q_SLOT void settleLater();
+    // Brings the control with the keyboard back into sight as an area around it changes size.
+    Q_SLOT void keepInSight();
     // The window came to the front: with the keyboard on nothing in it, its first control takes it.
     void activated();
     // Keeps `now` as the last control with the keyboard; false when it is none.

@@ -80,7 +80,9 @@ bool KeyboardAccess::press(QObject *item, int key, int modifiers)
 
 void KeyboardAccess::menuOpening(QObject *menu)
 {
-    if (menu && openingByKey)
+    const auto *parent = menu ? menu->property("parent").value<QQuickItem *>() : nullptr;
+    // A key of its own (a menu bar's mnemonic) opens it as much as a key on an item does.
+    if (menu && (openingByKey || (parent && parent->window() && FocusKeeper::of(parent->window())->keyboardLast())))
         menu->setProperty("currentIndex", usableEntry(menu, 0, 1));
 }
 

@@ -25,8 +25,8 @@ public:
     // Calls the item's function for the key; false when the key is not one of these or the item
     // has no such function, so the event goes on (to the list, which moves with the arrows).
     Q_INVOKABLE static bool press(QObject *item, int key, int modifiers);
-    // A menu that a key opened (the Menu key, Shift+F10) starts on its first usable entry; one the
-    // pointer opened starts on none. The menu's style calls this as the menu is about to show.
+    // A menu that a key opened (the Menu key, Shift+F10, a menu bar's mnemonic) starts on its first usable entry; one
+    // the pointer opened starts on none. The menu's style calls this as the menu is about to show.
     Q_INVOKABLE static void menuOpening(QObject *menu);
     // Up on a menu's first entry goes round to its last, Down on its last to its first; true when
     // it did, false when the menu moves on its own.

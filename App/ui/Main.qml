@@ -92,7 +92,10 @@ AppWindow {
                         window.commands.newDownload();
                         content.focusLink();
                         if (!window.active) {
-                            window.raise();
+                            // Closed, it is only hidden.
+                            if (window.visible)
+                                window.raise();
+                            window.show();
                             window.requestActivate();
                         }
                     }

@@ -3,6 +3,7 @@
 #include "PlayerRig.h"
 #include "QmlHarness.h"
 #include "TestApp.h"
+#include "TestLibrary.h"
 #include "TestRequests.h"
 #include "core/Json.h"
 #include "core/LogManager.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 QString focused(QQuickWindow *window)
@@ -383,12 +385,53 @@ QString restingFault(QQuickWindow *window)
     return {};
 }
 
-// Why the keyboard is not where it should be after an action in `window`: restingFault, or a menu
-// command that no longer answers its key (Toggle Shuffle, pressed twice to leave things as they were).
-QString afterAction(QQuickWindow *window, PlayerManager &player)
+// Why the control with the keyboard of `window` is not whole in sight: part of it lies outside the
+// window, or outside what shows of a scrolling or clipping area around it.
+QString sightFault(QQuickWindow *window)
+{
+    QQuickItem *item = window->activeFocusItem();
+    if (!item || item == window->contentItem())
+        return {};
+    const QRectF place = item->mapRectToScene(item->boundingRect());
+    QRectF seen(QPointF(0, 0), window->size());
+    for (const QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->clip() || around->inherits("QQuickFlickable"))
+            seen &= around->mapRectToScene(around->boundingRect());
+    }
+    // Half a point of rounding.
+    if (seen.adjusted(-0.5, -0.5, 0.5, 0.5).contains(place))
+        return {};
+    const auto text = [](const QRectF &rect) {
+        return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    };
+    return focused(window) + QStringLiteral(" at ") + text(place) + QStringLiteral(" out of sight of ") + text(seen);
+}
+
+// The region of the music window that `item` lies in: the content area or the queue panel; empty for
+// anything else.
+QString areaOf(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == u"contentArea" || item->objectName() == u"queueArea")
+            return item->objectName();
+    }
+    return {};
+}
+
+// Why the keyboard is not where it should be after an action in `window`: restingFault, out of
+// sight, out of `area` (the region of what was pressed; a new page's search is the top bar's field),
+// or a menu command that no longer answers its key (Toggle Shuffle, pressed twice to leave things
+// as they were).
+QString afterAction(QQuickWindow *window, PlayerManager &player, const QString &area = {})
 {
     if (QString fault = restingFault(window); !fault.isEmpty())
         return fault;
+    if (QString fault = sightFault(window); !fault.isEmpty())
+        return fault;
+    const QQuickItem *now = window->activeFocusItem();
+    if (!area.isEmpty() && !KeyboardAccess::inPopup(now) && areaOf(now) != area &&
+        !(area == u"contentArea" && now->objectName() == u"searchInput"))
+        return QStringLiteral("the keyboard left the ") + area + QStringLiteral(" for ") + focused(window);
     for (int press = 0; press < 2; ++press) {
         const bool shuffled = player.shuffle();
         QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Alt+S")));
@@ -405,6 +448,8 @@ struct KeyFace
     const char *name;
     std::function<void(KeyboardApp &)> show;
     const char *shows;
+    // The window it lies in once shown; none for the music window.
+    std::function<QQuickWindow *(KeyboardApp &)> window = {};
 };
 QList<KeyFace> keyFaces()
 {
@@ -463,14 +508,76 @@ QList<KeyFace> keyFaces()
         {"now-playing", [](KeyboardApp &app) { app.test.app.state().setShowNowPlaying(true); }, "closeButton"},
         {"downloads-active", downloads(SidebarItem::Queue), "downloadsHeader"},
         {"downloads-finished", downloads(SidebarItem::History), "downloadsHeader"},
-        {"downloads-from-link", downloads(SidebarItem::Download), "linkField"},
+        {"downloads-from-link",
+         [downloads](KeyboardApp &app) {
+             // With a text to clear (no link: nothing is fetched).
+             if (app.test.app.state().urlText().isEmpty())
+                 app.test.app.state().setUrlText(QStringLiteral("Mix"));
+             downloads(SidebarItem::Download)(app);
+         },
+         "linkField"},
         {"settings-music", settings(0), "tab:Music"},
         {"settings-general", settings(1), "tab:General"},
         {"settings-formats", settings(2), "tab:Formats"},
         {"settings-network", settings(3), "tab:Network"},
         {"settings-tools", settings(4), "tab:Tools"},
         {"settings-diagnostics", settings(-1), "settingsHeader"},
+        {"settings-window",
+         [](KeyboardApp &app) {
+             if (auto *open = app.window->property("settingsWindow").value<QWindow *>())
+                 return open->requestActivate();
+             QTest::keySequence(app.window, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+         },
+         "tab:Music", [](KeyboardApp &app) { return app.window->property("settingsWindow").value<QQuickWindow *>(); }},
+        {"mini-player",
+         [](KeyboardApp &app) {
+             if (QWindow *open = app.test.app.tray().miniPlayer())
+                 open->requestActivate();
+             else
+                 app.test.model<CommandController>("commands")->openMiniPlayer();
+             // With its queue open, so its rows are pressed too.
+             auto *mini = qobject_cast<QQuickWindow *>(app.test.app.tray().miniPlayer());
+             if (mini && !shown(mini, "queueRows") && !shown(mini, "queueEmpty"))
+                 QMetaObject::invokeMethod(mini->findChild<QObject *>(QStringLiteral("queueDisclosure")), "activate");
+         },
+         "queueDisclosure",
+         [](KeyboardApp &app) { return qobject_cast<QQuickWindow *>(app.test.app.tray().miniPlayer()); }},
     };
+}
+
+// What has the keyboard after a control of a face is pressed, where that is one control.
+const std::pair<const char *, const char *> keyboardAfter[] = {
+    {"downloads-from-link clearButton", "linkField"},
+};
+
+// The button that confirms the sheet or dialog open in `window`.
+QQuickItem *confirming(QQuickWindow *window)
+{
+    for (const char *name : {"commitButton", "chooseButton", "confirmClear"}) {
+        if (QQuickItem *button = shown(window, name))
+            return button;
+    }
+    return nullptr;
+}
+
+// The key that works `control` and what it changes: Space ticks a check box, the arrows move a slider
+// or a stepper (whose keyboard is in its text) towards the end it is not at, Delete takes a row
+// out, Return clicks anything else; the item and property the key changes, where it changes one.
+std::tuple<Qt::Key, QQuickItem *, const char *> keyFor(QQuickItem *control)
+{
+    QQuickItem *box = control->parentItem();
+    if (box && box->inherits("QQuickSpinBox"))
+        return {box->property("value").toDouble() < box->property("to").toDouble() ? Qt::Key_Up : Qt::Key_Down, box,
+                "value"};
+    if (control->inherits("QQuickSlider"))
+        return {control->property("value").toDouble() < control->property("to").toDouble() ? Qt::Key_Right
+                                                                                           : Qt::Key_Left,
+                control, "value"};
+    if (control->inherits("QQuickCheckBox") || control->inherits("QQuickSwitch"))
+        return {Qt::Key_Space, control, "checked"};
+    if (control->metaObject()->indexOfMethod("removeItem()") >= 0)
+        return {Qt::Key_Delete, nullptr, nullptr};
+    return {Qt::Key_Return, nullptr, nullptr};
 }
 
 } // namespace
@@ -633,6 +740,12 @@ private Q_SLOTS:
             QTest::keyClick(window, Qt::Key_Escape);
             QTRY_VERIFY(!fileMenu->property("visible").toBool());
         }
+        // Opened by its mnemonic, a menu starts on its first entry.
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(fileMenu->property("opened").toBool());
+        QCOMPARE(fileMenu->property("currentIndex").toInt(), 0);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!fileMenu->property("visible").toBool());
         // Read in their drawn order (a screen reader meets a list's items in the order of its children),
         // in their own words.
         QVERIFY(QMetaObject::invokeMethod(fileMenu, "open"));
@@ -824,42 +937,74 @@ private Q_SLOTS:
         QTRY_COMPARE(restingFault(mini), QString());
     }
 
-    // On every page and face, each control Tab reaches is pressed by its key (Delete on a row that
-    // takes it, Return on anything else): the keyboard stays on a named control, and the menus'
-    // keys still answer. So does a click on each segment and tab with the keyboard in the page.
+    // On every page and face, the Mini Player and the settings window, each control Tab reaches is
+    // pressed by its key (keyFor), and what a sheet or dialog it opens confirms: the keyboard stays
+    // on a named control in sight, in the region of what was pressed, and the menus' keys still
+    // answer. Every control Tab reaches lies whole in sight, also when the page was scrolled to its
+    // end first (by End, and by the wheel). So does a click on each segment and tab with the
+    // keyboard in the page.
     void everyControlPressed()
     {
         KeyboardApp app;
         QVERIFY(app.ready);
         AppState &state = app.test.app.state();
         PlayerManager &player = state.player();
-        QQuickWindow *window = app.window;
-        QCursor::setPos(window->screen()->geometry().bottomRight());
-        window->resize(1020, 660);
+        QCursor::setPos(app.window->screen()->geometry().bottomRight());
+        app.window->resize(1020, 660);
         fillDownloads(app);
         for (const Track &track : PlayerRig::tracks(4))
             state.library().toggleLike(track);
         player.play(PlayerRig::tracks(8), 0, false);
         QTRY_VERIFY(player.current());
+        // Songs of four bands played over the last days, some of them also months ago, and one left
+        // half way: a Home long enough that its list only estimates the length of the shelves it
+        // has not made.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<Track> played;
+        for (int n = 0; n < 13; ++n)
+            played.append(Track{TestLibrary::idOf(n), QStringLiteral("Tune %1").arg(n),
+                                QStringLiteral("Band %1").arg(n % 4), 200, std::nullopt, std::nullopt});
+        state.library().registerTracks(played);
+        for (int n = 0; n < 12; ++n) {
+            for (const int days : n < 8 ? QList{n, n + 1, n + 2} : QList{90 + n, 100 + n})
+                state.library().record(PlayEvent{played[n].id, now.addDays(-days), 200, 200, true, false});
+        }
+        state.library().record(PlayEvent{played[12].id, now, 30, 200, false, false});
+        QTRY_VERIFY_WITH_TIMEOUT(state.engine().sections().size() > 6, 10000);
         state.setShowQueue(true);
         int pressed = 0;
         QStringList faults;
+        const auto fault = [&faults](const QString &text) {
+            if (!faults.contains(text))
+                faults.append(text);
+        };
         for (const KeyFace &face : keyFaces()) {
-            const QQuickItem *content = shown(window, "contentArea");
-            // The Tab chain from the search field round to it, of what is still there once it is
-            // walked (a list may rebuild its rows meanwhile), and of that what `keep` takes.
+            QQuickWindow *window = app.window;
+            const QQuickItem *content = nullptr;
+            // How the page was brought up, for the faults found on the way.
+            QString from = QStringLiteral(" from the top");
+            // The Tab chain from the window's first stop (the search field) round to it, of what is
+            // still there once it is walked (a list may rebuild its rows meanwhile), and of that what
+            // `keep` takes. Each stop reached lies whole in sight.
             const auto chain = [&](const auto &keep) {
                 face.show(app);
+                window = face.window ? face.window(app) : app.window;
                 QList<QPointer<QQuickItem>> stops;
-                if (!QTest::qWaitFor([&] { return shown(window, face.shows); }))
+                if (!window || !QTest::qWaitForWindowActive(window) ||
+                    !QTest::qWaitFor([&] { return shown(window, face.shows); }))
                     return std::optional<QList<QQuickItem *>>();
-                QQuickItem *search = shown(window, "searchInput");
-                search->forceActiveFocus(Qt::TabFocusReason);
-                stops.append(search);
+                content = face.window ? window->contentItem() : shown(window, "contentArea");
+                QQuickItem *first =
+                    face.window ? window->contentItem()->nextItemInFocusChain(true) : shown(window, "searchInput");
+                first->forceActiveFocus(Qt::TabFocusReason);
+                stops.append(first);
                 for (QTest::keyClick(window, Qt::Key_Tab);
                      stops.size() < 200 && !stops.contains(window->activeFocusItem());
-                     QTest::keyClick(window, Qt::Key_Tab))
+                     QTest::keyClick(window, Qt::Key_Tab)) {
                     stops.append(window->activeFocusItem());
+                    if (QString sight; !QTest::qWaitFor([&] { return (sight = sightFault(window)).isEmpty(); }, 500))
+                        fault(QString::fromLatin1(face.name) + from + QStringLiteral(", Tab: ") + sight);
+                }
                 QList<QQuickItem *> kept;
                 for (QQuickItem *stop : std::as_const(stops)) {
                     if (stop && keep(stop))
@@ -880,10 +1025,11 @@ private Q_SLOTS:
                     break;
                 const QPointer<QQuickItem> control = stops[index];
                 const QString name = QString::fromLatin1(face.name) + u' ' + control->objectName();
-                // Left alone: what opens the file manager, and Download, whose queued songs' pictures
-                // come from nowhere here (a picture that fails to load prints a warning).
+                // Left alone: what opens the file manager, what quits, and Download, whose queued
+                // songs' pictures come from nowhere here (a picture that fails to load prints a warning).
                 if (QStringList{QStringLiteral("revealTools"), QStringLiteral("appLog"), QStringLiteral("download"),
-                                QStringLiteral("downloadAction"), QStringLiteral("downloadButton")}
+                                QStringLiteral("downloadAction"), QStringLiteral("downloadButton"),
+                                QStringLiteral("quitButton")}
                         .contains(control->objectName()))
                     continue;
                 for (int tab = 0; tab < 200 && window->activeFocusItem() != control; ++tab)
@@ -892,18 +1038,37 @@ private Q_SLOTS:
                 // would go to whatever holds the keyboard instead.
                 if (!control || window->activeFocusItem() != control)
                     continue;
-                const bool row = control->metaObject()->indexOfMethod("removeItem()") >= 0;
-                QTest::keyClick(window, row ? Qt::Key_Delete : Qt::Key_Return);
+                const auto [key, changed, property] = keyFor(control);
+                const QVariant before = changed ? changed->property(property) : QVariant();
+                const QString area = areaOf(control);
+                // The music window that "Open Morvane" brings forward is shown already.
+                if (control->objectName() == u"openMainButton" &&
+                    QGuiApplication::platformName() == QLatin1String("offscreen"))
+                    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+                const QPointer<QQuickItem> list = control->parentItem() ? control->parentItem()->parentItem() : nullptr;
+                QTest::keyClick(window, key);
                 ++pressed;
+                // Delete goes on with the row that takes the keyboard, down to the list's last.
+                for (int row = 0; key == Qt::Key_Delete && row < 12; ++row) {
+                    QTest::qWait(1);
+                    const QQuickItem *now = window->activeFocusItem();
+                    if (!now || !now->parentItem() || now->parentItem()->parentItem() != list)
+                        break;
+                    QTest::keyClick(window, key);
+                }
+                if (changed && changed->property(property) == before)
+                    fault(name + QStringLiteral(": its key changes nothing"));
                 // What the press opened (a menu, a sheet, a dialog, a window) holds the keyboard on a
-                // control too, and gives it back as Escape closes it.
+                // control too; a sheet or dialog is confirmed, anything else closed by Escape.
                 for (int closing = 0; closing < 3; ++closing) {
                     auto *front = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
                     QTest::qWait(1);
                     if (front && front != window) {
                         if (!QTest::qWaitFor([&] { return restingFault(front).isEmpty(); }, 1000))
-                            faults.append(name + QStringLiteral(", in its window: ") + restingFault(front));
-                        front->close();
+                            fault(name + QStringLiteral(", in its window: ") + restingFault(front));
+                        // The music window that the Mini Player brought forward stays open.
+                        if (front != app.window)
+                            front->close();
                         window->requestActivate();
                         QVERIFY(QTest::qWaitForWindowActive(window));
                         continue;
@@ -911,14 +1076,73 @@ private Q_SLOTS:
                     if (!window->activeFocusItem() || !KeyboardAccess::inPopup(window->activeFocusItem()))
                         break;
                     if (!QTest::qWaitFor([&] { return restingFault(window).isEmpty(); }, 1000))
-                        faults.append(name + QStringLiteral(", in what it opened: ") + restingFault(window));
+                        fault(name + QStringLiteral(", in what it opened: ") + restingFault(window));
+                    if (QQuickItem *confirm = confirming(window); confirm && closing == 0) {
+                        // A name to confirm, where the field starts empty.
+                        if (window->activeFocusItem()->inherits("QQuickTextInput") &&
+                            window->activeFocusItem()->property("text").toString().isEmpty())
+                            for (const char key : {'M', 'i', 'x'})
+                                QTest::keyClick(window, key);
+                        if (tabTo(window, confirm->objectName()).isEmpty()) {
+                            QTest::keyClick(window, Qt::Key_Return);
+                            ++pressed;
+                            continue;
+                        }
+                        fault(name + QStringLiteral(": Tab reaches no ") + confirm->objectName());
+                    }
                     QTest::keyClick(window, Qt::Key_Escape);
                 }
-                QString fault;
-                if (!QTest::qWaitFor([&] { return (fault = afterAction(window, player)).isEmpty(); }, 1000))
-                    faults.append(name + QStringLiteral(": ") + fault);
+                QString after;
+                if (!QTest::qWaitFor([&] { return (after = afterAction(window, player, area)).isEmpty(); }, 1000))
+                    fault(name + QStringLiteral(": ") + after);
+                for (const auto &[pressedName, holder] : keyboardAfter) {
+                    if (name == QLatin1String(pressedName) && focused(window) != QLatin1String(holder))
+                        fault(name + QStringLiteral(": the keyboard is on ") + focused(window));
+                }
+            }
+            // From the page scrolled to its end by End (on its first row, else its last control) and
+            // by the wheel, the Tab chain round the window (checked for sight as it goes).
+            for (const bool wheel : {false, true}) {
+                from = wheel ? QStringLiteral(" after the wheel") : QStringLiteral(" after End");
+                const QList<QQuickItem *> stops = chain(inPage).value_or(QList<QQuickItem *>());
+                if (stops.isEmpty())
+                    break;
+                if (wheel) {
+                    // Notch after notch until the page no longer moves (each burst flicks it for a while).
+                    const QPointF at = content->mapToScene(QPointF(content->width() / 2, content->height() / 2));
+                    const auto place = [&] {
+                        qreal sum = 0;
+                        for (const QQuickItem *item : content->findChildren<QQuickItem *>())
+                            sum += item->property("contentY").toReal();
+                        return sum;
+                    };
+                    for (qreal was = -1; was != place();) {
+                        was = place();
+                        for (int notch = 0; notch < 5; ++notch) {
+                            QWheelEvent event(at, window->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {},
+                                              Qt::NoScrollPhase, false);
+                            QCoreApplication::sendEvent(window, &event);
+                        }
+                        QVERIFY(QTest::qWaitFor([&] {
+                            const QList<QQuickItem *> items = content->findChildren<QQuickItem *>();
+                            return std::none_of(items.begin(), items.end(), [](const QQuickItem *item) {
+                                return item->property("moving").toBool();
+                            });
+                        }));
+                    }
+                } else {
+                    const auto row = std::find_if(stops.begin(), stops.end(), [](const QQuickItem *stop) {
+                        const QQuickItem *list = stop->parentItem() ? stop->parentItem()->parentItem() : nullptr;
+                        return list && list->property("keyNavigationEnabled").toBool() &&
+                               list->property("orientation").toInt() == Qt::Vertical;
+                    });
+                    (row != stops.end() ? *row : stops.last())->forceActiveFocus(Qt::TabFocusReason);
+                    QTest::keyClick(window, Qt::Key_End);
+                }
+                chain(inWalk);
             }
             // A click on each segment and tab, the keyboard on the page's last control.
+            from = QStringLiteral(" from the top");
             for (const char *kind : {"segment", "tab:"}) {
                 for (int index = 0;; ++index) {
                     const QList<QQuickItem *> stops = chain(inPage).value_or(QList<QQuickItem *>());
@@ -936,14 +1160,16 @@ private Q_SLOTS:
                     QTest::mouseClick(window, Qt::LeftButton, {},
                                       target->mapToScene(target->boundingRect().center()).toPoint());
                     ++pressed;
-                    QString fault;
-                    if (!QTest::qWaitFor([&] { return (fault = afterAction(window, player)).isEmpty(); }, 1000))
-                        faults.append(name + QStringLiteral(": ") + fault);
+                    QString after;
+                    if (!QTest::qWaitFor([&] { return (after = afterAction(window, player)).isEmpty(); }, 1000))
+                        fault(name + QStringLiteral(": ") + after);
                 }
             }
         }
         qInfo("%d controls pressed", pressed);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const QString &line : std::as_const(faults))
+            qInfo("%s", qPrintable(line));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults")));
     }
 
     // Each pointer handler of the interface has its row in pointerKeys: a handler added without a
@@ -1058,8 +1284,8 @@ private Q_SLOTS:
                      qPrintable(lines.join(u'\n') + QString::fromUtf8(walk.readAllStandardError())));
             QVERIFY2(lines.first().section(u' ', 1).toInt() >= least,
                      qPrintable(QString::fromLatin1(screen) + lines.first()));
-            static const QRegularExpression readLine(
-                QStringLiteral("^(alert|notification|menu|row|status|heading|picker|field|disabled|line|hidden|focused) "));
+            static const QRegularExpression readLine(QStringLiteral(
+                "^(alert|notification|menu|row|status|heading|picker|field|disabled|line|hidden|focused) "));
             read = lines.mid(1).filter(readLine);
             QStringList faults = lines.mid(1);
             faults.removeIf([&](const QString &line) {
@@ -1331,12 +1557,16 @@ private Q_SLOTS:
         QTest::keySequence(open, QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(quits.size(), 1);
 
-        // New Download, from the settings window or from the search field: the next text typed is the
-        // link, in the main window brought forward.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        // New Download, from the Mini Player, the settings window or the search field: the next text
+        // typed is the link, in the main window brought forward.
+        app.test.model<CommandController>("commands")->openMiniPlayer();
+        QWindow *mini = app.test.app.tray().miniPlayer();
         AppState &state = app.test.app.state();
-        for (QWindow *from : {open, static_cast<QWindow *>(app.window)}) {
+        for (QWindow *from : {mini, open, static_cast<QWindow *>(app.window)}) {
+            from->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(from));
+            if (from != app.window && QGuiApplication::platformName() == QLatin1String("offscreen"))
+                QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
             if (from == app.window) {
                 shown(app.window, "searchInput")->forceActiveFocus();
                 QTest::keyClick(app.window, 'x');

@@ -84,7 +84,11 @@ Item {
                         help: screen.model.clearHelp
                         size: 16
                         colour: Theme.dim
-                        onClicked: screen.model.clear()
+                        // It goes with the text: the keyboard stays in the emptied field, for the next link.
+                        onClicked: {
+                            screen.model.clear()
+                            field.forceActiveFocus()
+                        }
                     }
                 }
             }

@@ -3,12 +3,14 @@ import Morvane
 
 // The small player in a window of its own: frameless as the tray's panel, framed as the Mini
 // Player where the desktop has no tray. Its height follows the content (the queue opening).
-// Escape and Ctrl+W close it.
+// Escape and Ctrl+W close it; the keys of the main window's menu commands work in it too.
 AppWindow {
     id: window
 
     required property MenuBarPlayerModel model
     property bool framed: false
+    // The main window's menu commands (see MenuShortcuts).
+    property var commands: []
 
     objectName: framed ? "miniPlayerWindow" : "trayPanel"
     title: qsTr("Mini Player")
@@ -23,6 +25,9 @@ AppWindow {
     Shortcut {
         sequences: ["Esc", "Ctrl+W"]
         onActivated: window.close()
+    }
+    MenuShortcuts {
+        commands: window.commands
     }
 
     MenuBarPlayer {

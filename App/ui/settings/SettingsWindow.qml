@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Morvane
 
 // The settings window: built anew at each opening, so it always starts on Music. Escape and Ctrl+W
@@ -10,8 +9,7 @@ AppWindow {
 
     required property MusicSettingsModel music
     required property ToolsSettingsModel tools
-    // The main window's menu commands (Action objects). An array: handed over as a list<Action> on
-    // creation, it arrives as one null entry.
+    // The main window's menu commands (see MenuShortcuts).
     required property var commands
 
     title: qsTr("Settings")
@@ -26,14 +24,8 @@ AppWindow {
         sequences: ["Esc", "Ctrl+W"]
         onActivated: window.close()
     }
-    Instantiator {
-        model: window.commands
-        delegate: Shortcut {
-            required property Action modelData
-
-            sequence: modelData.shortcut
-            onActivated: modelData.trigger()
-        }
+    MenuShortcuts {
+        commands: window.commands
     }
 
     SettingsView {
