@@ -15,6 +15,7 @@ QVariant value(const ComponentRowPresentation &row, int role)
     case ComponentRowModel::ShowsProgressRole: return row.showsProgress;
     case ComponentRowModel::ProgressRole: return row.progress;
     case ComponentRowModel::VersionTextRole: return row.versionText;
+    case ComponentRowModel::SpokenDetailRole: return row.spokenDetail;
     default: return {};
     }
 }
@@ -44,9 +45,9 @@ QVariant ComponentRowModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ComponentRowModel::roleNames() const
 {
-    return {{NameRole, "name"},         {StatusKindRole, "statusKind"},  {IconRole, "icon"},
-            {ColorRole, "color"},       {DetailRole, "detail"},          {ShowsProgressRole, "showsProgress"},
-            {ProgressRole, "progress"}, {VersionTextRole, "versionText"}};
+    return {{NameRole, "name"},         {StatusKindRole, "statusKind"},   {IconRole, "icon"},
+            {ColorRole, "color"},       {DetailRole, "detail"},           {ShowsProgressRole, "showsProgress"},
+            {ProgressRole, "progress"}, {VersionTextRole, "versionText"}, {SpokenDetailRole, "spokenDetail"}};
 }
 
 void ComponentRowModel::refresh()
@@ -55,7 +56,7 @@ void ComponentRowModel::refresh()
         const ComponentRowPresentation fresh =
             ComponentRowPresentation::of(Tools::all().at(i), m_deps->state(Tools::all().at(i)));
         QList<int> changed;
-        for (int role = NameRole; role <= VersionTextRole; ++role) {
+        for (int role = NameRole; role <= SpokenDetailRole; ++role) {
             if (value(fresh, role) != value(m_rows[i], role))
                 changed.append(role);
         }

@@ -24,6 +24,7 @@ public:
         ShowsProgressRole,
         ProgressRole,
         VersionTextRole,
+        SpokenDetailRole,
     };
 
     // `deps` must outlive this model.

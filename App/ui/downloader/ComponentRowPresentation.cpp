@@ -33,6 +33,7 @@ ComponentRowPresentation ComponentRowPresentation::of(Tool tool, const Component
         row.versionText = state.version.value_or(QString());
         break;
     }
+    row.spokenDetail = row.name + QStringLiteral(": ") + row.detail;
     return row;
 }
 
@@ -50,8 +51,13 @@ QString ComponentRowPresentation::roleText(Tool tool)
 
 QVariantMap ComponentRowPresentation::toVariant() const
 {
-    return {{QStringLiteral("name"), name},         {QStringLiteral("statusKind"), statusKind},
-            {QStringLiteral("icon"), icon},         {QStringLiteral("color"), color},
-            {QStringLiteral("detail"), detail},     {QStringLiteral("showsProgress"), showsProgress},
-            {QStringLiteral("progress"), progress}, {QStringLiteral("versionText"), versionText}};
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("statusKind"), statusKind},
+            {QStringLiteral("icon"), icon},
+            {QStringLiteral("color"), color},
+            {QStringLiteral("detail"), detail},
+            {QStringLiteral("showsProgress"), showsProgress},
+            {QStringLiteral("progress"), progress},
+            {QStringLiteral("versionText"), versionText},
+            {QStringLiteral("spokenDetail"), spokenDetail}};
 }

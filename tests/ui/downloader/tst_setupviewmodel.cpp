@@ -78,7 +78,8 @@ private Q_SLOTS:
                                             detail,
                                             bar,
                                             progress,
-                                            QString::fromLatin1(version)};
+                                            QString::fromLatin1(version),
+                                            QString::fromLatin1(name) + QStringLiteral(": ") + detail};
         };
         const QString step = QStringLiteral("Downloading\u2026");
         const QString error = QStringLiteral("HTTP 404");
