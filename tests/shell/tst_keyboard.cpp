@@ -1299,21 +1299,25 @@ private Q_SLOTS:
             for (const QString &line : lines)
                 QVERIFY2(read.contains(line), qPrintable(line + u'\n' + read.join(u'\n')));
         };
-        // The setup screen after a failed install (the local mirror serves no tool): its title, step,
-        // tool rows and failure.
+        // The setup screen while yt-dlp downloads slowly, and after the failed install (the local
+        // mirror serves no other tool): its title, step, tool rows and failure.
         {
             TestApp setup;
+            setup.mirror.sendSlowly(8, 250);
+            setup.mirror.serveYtdlp(setup.mirror.fakeYtdlp(QStringLiteral("2026.08.19")));
             QVERIFY(setup.app.start());
             setup.window()->show();
             const auto *steps = setup.model<SetupViewModel>("setup");
-            QTRY_VERIFY_WITH_TIMEOUT(steps->failed(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(steps->rows().first().progress > 0, 60000);
+            check("the setup screen installing", 0);
+            QTRY_VERIFY_WITH_TIMEOUT(steps->failed(), 120000);
             check("the setup screen", 1);
             QStringList lines{QStringLiteral("heading Setting up Morvane"),
                               QStringLiteral("status ") + steps->current(),
                               QStringLiteral("alert Some components couldn’t be installed. Check your internet "
                                              "connection and try again.")};
             for (const ComponentRowPresentation &row : steps->rows())
-                lines.append(QStringLiteral("status ") + row.detail);
+                lines.append(QStringLiteral("status ") + row.name + QStringLiteral(": ") + row.detail);
             reads(lines);
         }
         KeyboardApp app;

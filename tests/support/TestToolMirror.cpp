@@ -36,9 +36,25 @@ TestToolMirror::~TestToolMirror()
         qputenv(mirrorVariable, m_savedMirror);
 }
 
+void TestToolMirror::sendSlowly(int bytes, int intervalMs)
+{
+    m_dripBytes = bytes;
+    m_dripIntervalMs = intervalMs;
+}
+
+void TestToolMirror::publish(const QString &path, const QString &file, const QByteArray &contentType)
+{
+    TestHttpServer::Route route;
+    route.filePath = file;
+    route.headers.append({"Content-Type", contentType});
+    route.dripBytes = m_dripBytes;
+    route.dripIntervalMs = m_dripIntervalMs;
+    m_server.serve(path, route);
+}
+
 void TestToolMirror::serveYtdlp(const QString &path)
 {
-    m_server.serveFile(YTDLPManager::spec().urls.value(0).path(), path, "application/octet-stream");
+    publish(YTDLPManager::spec().urls.value(0).path(), path, "application/octet-stream");
 }
 
 void TestToolMirror::serveFfmpeg(const QString &ffmpegPath, const QString &ffprobePath)
@@ -50,7 +66,7 @@ void TestToolMirror::serveFfmpeg(const QString &ffmpegPath, const QString &ffpro
           {directory(top), directory(top + QStringLiteral("bin/")),
            copyOf(top + QStringLiteral("bin/ffmpeg"), ffmpegPath),
            copyOf(top + QStringLiteral("bin/ffprobe"), ffprobePath), file(top + QStringLiteral("LICENSE.txt"), "GPL")});
-    m_server.serveFile(FFmpegManager::spec(Tool::Ffmpeg).urls.value(0).path(), archive, "application/x-xz");
+    publish(FFmpegManager::spec(Tool::Ffmpeg).urls.value(0).path(), archive, "application/x-xz");
 }
 
 void TestToolMirror::serveDeno(const QString &path)
@@ -58,7 +74,7 @@ void TestToolMirror::serveDeno(const QString &path)
     using namespace TestArchive;
     const QString archive = m_folder + QStringLiteral("/deno-%1.zip").arg(++m_files);
     write(archive, Format::Zip, {copyOf(QStringLiteral("deno"), path)});
-    m_server.serveFile(DenoManager::spec().urls.value(0).path(), archive, "application/zip");
+    publish(DenoManager::spec().urls.value(0).path(), archive, "application/zip");
 }
 
 void TestToolMirror::serveRelease(Tool tool, const QString &tag)

@@ -23,6 +23,10 @@ public:
 
     [[nodiscard]] TestHttpServer &server() { return m_server; }
 
+    // Downloads published from now on go out `bytes` at a time, `intervalMs` apart, as over a slow
+    // line: an install then reports its progress many times.
+    void sendSlowly(int bytes, int intervalMs);
+
     // Publishes the executable at `path` as yt-dlp's download.
     void serveYtdlp(const QString &path);
     // Publishes one archive holding both executables at the first FFmpeg source.
@@ -47,9 +51,12 @@ public:
 
 private:
     QString writeScript(const QString &name, const QByteArray &script);
+    void publish(const QString &path, const QString &file, const QByteArray &contentType);
 
     QString m_folder;
     TestHttpServer m_server;
     QByteArray m_savedMirror;
     int m_files = 0;
+    int m_dripBytes = 0;
+    int m_dripIntervalMs = 0;
 };

@@ -64,11 +64,8 @@ constexpr int noRefetchMs = 3600 * 1000;
 // Publishes yt-dlp's download a few bytes at a time, so an install stays visibly under way for a while.
 void serveYtdlpSlowly(TestToolMirror &mirror)
 {
-    TestHttpServer::Route route;
-    route.filePath = mirror.fakeYtdlp(QStringLiteral("2026.08.19"));
-    route.dripBytes = 16;
-    route.dripIntervalMs = 150;
-    mirror.server().serve(YTDLPManager::spec().urls.value(0).path(), route);
+    mirror.sendSlowly(16, 150);
+    mirror.serveYtdlp(mirror.fakeYtdlp(QStringLiteral("2026.08.19")));
 }
 
 // A history with one entry per finished status: completed with its file there, failed with an error and no

@@ -8,7 +8,8 @@ import Morvane
 RowLayout {
     id: line
 
-    // A ComponentRowPresentation: name, statusKind, icon, color, detail, showsProgress, progress, versionText.
+    // A ComponentRowPresentation: name, statusKind, icon, color, detail, showsProgress, progress, versionText,
+    // spokenDetail.
     required property var row
 
     spacing: 10
@@ -19,10 +20,12 @@ RowLayout {
         Layout.topMargin: 8
         Layout.bottomMargin: 8
 
+        // The line beside it says what is under way; the spinner reaches a reader with no role it knows.
         BusyIndicator {
             anchors.fill: parent
             visible: line.row.statusKind === "working"
             running: visible
+            Accessible.ignored: true
         }
         Icon {
             anchors.centerIn: parent
@@ -37,10 +40,11 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 2
 
+        // Read with the line below: a label of its own would be one more stop for a reader, and Qt
+        // makes every label one.
         Text {
             text: line.row.name
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.ignored: true
             textFormat: Text.PlainText
             color: Theme.text
             font.pixelSize: Theme.body
@@ -50,7 +54,7 @@ RowLayout {
             width: parent.width
             text: line.row.detail
             Accessible.role: Accessible.StatusBar
-            Accessible.name: text
+            Accessible.name: line.row.spokenDetail
             textFormat: Text.PlainText
             color: Theme.dim
             font.pixelSize: Theme.caption
@@ -62,6 +66,7 @@ RowLayout {
         Layout.preferredWidth: 90
         visible: line.row.showsProgress
         value: line.row.progress
+        Accessible.name: line.row.name
     }
     Text {
         visible: line.row.versionText !== ""

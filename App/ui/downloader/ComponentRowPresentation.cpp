@@ -1,5 +1,7 @@
 #include "ComponentRowPresentation.h"
 
+#include "ui/downloader/PercentText.h"
+
 ComponentRowPresentation ComponentRowPresentation::of(Tool tool, const ComponentState &state)
 {
     ComponentRowPresentation row;
@@ -10,7 +12,8 @@ ComponentRowPresentation ComponentRowPresentation::of(Tool tool, const Component
         row.statusKind = QStringLiteral("working");
         row.detail = state.status.message;
         row.showsProgress = true;
-        row.progress = state.progress;
+        // In whole percents: finer steps move no pixel of the bar but would redraw it at every report.
+        row.progress = wholePercent(state.progress) / 100.0;
         break;
     case ComponentStatus::Kind::Failed:
         row.statusKind = QStringLiteral("failed");
@@ -30,6 +33,7 @@ ComponentRowPresentation ComponentRowPresentation::of(Tool tool, const Component
         row.versionText = state.version.value_or(QString());
         break;
     }
+    row.spokenDetail = row.name + QStringLiteral(": ") + row.detail;
     return row;
 }
 
@@ -47,8 +51,13 @@ QString ComponentRowPresentation::roleText(Tool tool)
 
 QVariantMap ComponentRowPresentation::toVariant() const
 {
-    return {{QStringLiteral("name"), name},         {QStringLiteral("statusKind"), statusKind},
-            {QStringLiteral("icon"), icon},         {QStringLiteral("color"), color},
-            {QStringLiteral("detail"), detail},     {QStringLiteral("showsProgress"), showsProgress},
-            {QStringLiteral("progress"), progress}, {QStringLiteral("versionText"), versionText}};
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("statusKind"), statusKind},
+            {QStringLiteral("icon"), icon},
+            {QStringLiteral("color"), color},
+            {QStringLiteral("detail"), detail},
+            {QStringLiteral("showsProgress"), showsProgress},
+            {QStringLiteral("progress"), progress},
+            {QStringLiteral("versionText"), versionText},
+            {QStringLiteral("spokenDetail"), spokenDetail}};
 }

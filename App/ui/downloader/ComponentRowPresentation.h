@@ -16,7 +16,8 @@ struct ComponentRowPresentation
     QString detail;     // the step or failure text, else the tool's role
     bool showsProgress = false;
     double progress = 0;
-    QString versionText; // the version of an installed tool, else empty
+    QString versionText;  // the version of an installed tool, else empty
+    QString spokenDetail; // the detail as a screen reader reads it, after the tool's name
 
     bool operator==(const ComponentRowPresentation &) const = default;
 

@@ -52,6 +52,10 @@ ColumnLayout {
         model: section.model.entries
         ScrollBar.vertical: ScrollBar {}
 
+        TabOrder {
+            content: list.contentItem
+        }
+
         // The whole row is the check box's label: a click anywhere on it ticks the entry.
         delegate: Item {
             id: entry

@@ -74,7 +74,7 @@ Item {
                 Text {
                     text: screen.model.percentText
                     Accessible.role: Accessible.StatusBar
-                    Accessible.name: text
+                    Accessible.name: screen.model.spokenPercent
                     textFormat: Text.PlainText
                     color: Theme.dim
                     font.pixelSize: Theme.callout
@@ -97,23 +97,26 @@ Item {
                 anchors.topMargin: 4
                 anchors.bottomMargin: 4
 
+                // Rows kept in place: a report changes the texts and bars it touches, never the rows.
                 Repeater {
-                    model: screen.model.rows
+                    objectName: "toolRows"
+                    model: screen.model.tools
                     delegate: Column {
                         id: toolLine
-                        required property var modelData
+                        objectName: "toolRow"
+                        required property var model
                         width: parent ? parent.width : 0
 
                         ComponentRow {
                             width: parent.width
-                            row: toolLine.modelData
+                            row: toolLine.model
                         }
                         // A divider between rows, none after the last (the challenge scripts).
                         Rectangle {
                             width: parent.width
                             height: 1
                             color: Theme.stroke
-                            visible: toolLine.modelData.name !== "yt-dlp-ejs"
+                            visible: toolLine.model.name !== "yt-dlp-ejs"
                         }
                     }
                 }

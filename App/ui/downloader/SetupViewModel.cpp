@@ -9,10 +9,13 @@ SetupViewModel::SetupViewModel(DependencyManager *deps, std::function<void()> re
     : QObject(parent)
     , m_deps(deps)
     , m_retrySetup(std::move(retrySetup))
+    , m_tools(deps)
+    , m_percent(wholePercent(deps->overall()))
 {
+    connect(deps, &DependencyManager::statesChanged, this, &SetupViewModel::statesChanged);
+    connect(deps, &DependencyManager::currentChanged, this, &SetupViewModel::currentChanged);
     for (const auto signal :
-         {&DependencyManager::phaseChanged, &DependencyManager::statesChanged, &DependencyManager::currentChanged,
-          &DependencyManager::busyChanged, &DependencyManager::guardMissingChanged})
+         {&DependencyManager::phaseChanged, &DependencyManager::busyChanged, &DependencyManager::guardMissingChanged})
         connect(deps, signal, this, &SetupViewModel::changed);
 }
 
@@ -24,33 +27,22 @@ QString SetupViewModel::intro()
 
 double SetupViewModel::overall() const
 {
-    return m_deps->overall();
+    return m_percent / 100.0;
 }
 
 QString SetupViewModel::percentText() const
 {
-    return ::percentText(m_deps->overall());
+    return QString::number(m_percent) + QLatin1Char('%');
+}
+
+QString SetupViewModel::spokenPercent() const
+{
+    return QString::number(m_percent / 10 * 10) + QLatin1Char('%');
 }
 
 QString SetupViewModel::current() const
 {
     return m_deps->current();
-}
-
-QList<ComponentRowPresentation> SetupViewModel::rows() const
-{
-    QList<ComponentRowPresentation> rows;
-    for (const Tool tool : Tools::all())
-        rows.append(ComponentRowPresentation::of(tool, m_deps->state(tool)));
-    return rows;
-}
-
-QVariantList SetupViewModel::rowVariants() const
-{
-    QVariantList list;
-    for (const ComponentRowPresentation &row : rows())
-        list.append(row.toVariant());
-    return list;
 }
 
 bool SetupViewModel::failed() const
@@ -74,4 +66,16 @@ void SetupViewModel::retry()
 {
     if (retryEnabled() && m_retrySetup)
         m_retrySetup();
+}
+
+void SetupViewModel::statesChanged()
+{
+    const int percent = wholePercent(m_deps->overall());
+    if (percent == m_percent)
+        return;
+    const bool spoken = percent / 10 != m_percent / 10;
+    m_percent = percent;
+    Q_EMIT percentChanged();
+    if (spoken)
+        Q_EMIT spokenPercentChanged();
 }

@@ -17,7 +17,10 @@ T.SpinBox {
     readonly property int maximumValue: Math.max(from, to)
 
     // Qt hands the box's keyboard on to its content: a screen reader names that as the box, and reads
-    // the box's value and range there.
+    // the box's value and range there. The box itself stays out of the reader's tree, which would
+    // otherwise hold the stepper twice, one inside the other.
+    Accessible.ignored: true
+
     contentItem: Item {
         readonly property int value: control.value
         readonly property int minimumValue: control.minimumValue

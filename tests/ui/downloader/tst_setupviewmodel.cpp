@@ -1,3 +1,4 @@
+#include "QmlHarness.h"
 #include "TestEnvironment.h"
 #include "TestToolMirror.h"
 #include "tools/DependencyManager.h"
@@ -6,8 +7,13 @@
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <numeric>
 
 // The setup screen over the real tool manager installing from the local tool mirror.
 namespace {
@@ -23,6 +29,29 @@ void serveEverything(TestToolMirror &mirror)
     mirror.serveDeno(mirror.fakeDeno(QStringLiteral("2.2.0")));
 }
 
+// Spies on the name changes, each a line a screen reader speaks again, of everything it reads
+// under `item`.
+void spyOnNames(QQuickItem *item, std::vector<std::unique_ptr<QSignalSpy>> &spies)
+{
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            spies.push_back(std::make_unique<QSignalSpy>(child, SIGNAL(nameChanged())));
+    }
+    for (QQuickItem *child : item->childItems())
+        spyOnNames(child, spies);
+}
+
+// The tool rows shown under `item`: rows are visual children of the screen, no QObject children.
+QList<QQuickItem *> toolRows(QQuickItem *item)
+{
+    if (item->objectName() == QLatin1String("toolRow"))
+        return {item};
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : item->childItems())
+        found += toolRows(child);
+    return found;
+}
+
 } // namespace
 
 class TestSetupViewModel : public QObject
@@ -32,6 +61,9 @@ class TestSetupViewModel : public QObject
     QNetworkAccessManager m_network;
 
 private Q_SLOTS:
+    void initTestCase() { QmlHarness::prepareApplication(); }
+    void init() { QmlHarness::failOnWarnings(); }
+
     void componentRows_data()
     {
         QTest::addColumn<Tool>("tool");
@@ -46,7 +78,8 @@ private Q_SLOTS:
                                             detail,
                                             bar,
                                             progress,
-                                            QString::fromLatin1(version)};
+                                            QString::fromLatin1(version),
+                                            QString::fromLatin1(name) + QStringLiteral(": ") + detail};
         };
         const QString step = QStringLiteral("Downloading\u2026");
         const QString error = QStringLiteral("HTTP 404");
@@ -85,27 +118,51 @@ private Q_SLOTS:
         QCOMPARE(Diagnostics::architectureText(CpuArch::X86_64), QStringLiteral("x86_64"));
     }
 
+    // Shown over an install from a slow mirror, the screen keeps its rows: a progress report changes
+    // a bar or a text, and a screen reader hears a row again only when its line changes (each tool's
+    // line goes from its role through its steps, downloading, extracting, validating, back to its role).
     void installsFromTheMirrorToReady()
     {
         TestEnvironment env;
         TestToolMirror mirror(env.root());
+        mirror.sendSlowly(8, 15);
         serveEverything(mirror);
         DependencyManager deps(&m_network);
         SetupViewModel setup(&deps, [] {});
         QCOMPARE(setup.rows().size(), 5);
         QCOMPARE(setup.rows().first().statusKind, QStringLiteral("unknown"));
         QCOMPARE(setup.percentText(), QStringLiteral("0%"));
+        QmlHarness qml;
+        std::unique_ptr<QObject> page(
+            qml.create(QUrl::fromLocalFile(QStringLiteral(MORVANE_GALLERY_SOURCE_DIR "/SetupPage.qml")),
+                       {{QStringLiteral("model"), QVariant::fromValue(&setup)}}));
+        auto *window = qobject_cast<QQuickWindow *>(page.get());
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QList<QPointer<QQuickItem>> rows;
+        std::vector<std::vector<std::unique_ptr<QSignalSpy>>> renames(5);
+        for (QQuickItem *item : toolRows(window->contentItem())) {
+            spyOnNames(item, renames[rows.size()]);
+            rows.append(item);
+        }
+        QCOMPARE(rows.size(), 5);
+        QSignalSpy made(QmlHarness::findItem(window->contentItem(), QStringLiteral("toolRows")),
+                        SIGNAL(itemAdded(int, QQuickItem *)));
 
         QStringList percents;
+        QStringList spoken{setup.spokenPercent()};
+        int reports = 0;
         QList<ComponentRowPresentation> workingRows;
-        connect(&setup, &SetupViewModel::changed, this, [&] {
-            if (percents.isEmpty() || percents.last() != setup.percentText())
-                percents.append(setup.percentText());
+        connect(&deps, &DependencyManager::statesChanged, this, [&] { ++reports; });
+        connect(&setup, &SetupViewModel::percentChanged, this, [&] {
+            percents.append(setup.percentText());
             for (const ComponentRowPresentation &row : setup.rows()) {
                 if (row.statusKind == QLatin1String("working") && row.progress > 0)
                     workingRows.append(row);
             }
         });
+        connect(&setup, &SetupViewModel::spokenPercentChanged, this, [&] { spoken.append(setup.spokenPercent()); });
         QCoro::waitFor(deps.bootstrap());
 
         QCOMPARE(deps.phase(), DependencyManager::Phase::Ready);
@@ -114,14 +171,32 @@ private Q_SLOTS:
         QCOMPARE(setup.current(), QStringLiteral("All tools ready"));
         QVERIFY2(percents.size() >= 3, qPrintable(percents.join(QLatin1Char(' '))));
         for (qsizetype i = 1; i < percents.size(); ++i)
-            QVERIFY2(percents[i].chopped(1).toInt() >= percents[i - 1].chopped(1).toInt(),
+            QVERIFY2(percents[i].chopped(1).toInt() > percents[i - 1].chopped(1).toInt(),
                      qPrintable(percents.join(QLatin1Char(' '))));
+        // The percentage is spoken in steps of ten, each once.
+        QVERIFY2(spoken.size() >= 3 && spoken.size() <= 11 && spoken.last() == QLatin1String("100%") &&
+                     spoken.removeDuplicates() == 0,
+                 qPrintable(spoken.join(QLatin1Char(' '))));
         QVERIFY(!workingRows.isEmpty());
         QVERIFY(workingRows.first().showsProgress);
         QVERIFY(!workingRows.first().detail.isEmpty());
         for (const ComponentRowPresentation &row : setup.rows())
             QCOMPARE(row.statusKind, QStringLiteral("installed"));
         QCOMPARE(setup.rows().first().versionText, QStringLiteral("2026.08.19"));
+
+        // The same five rows as before the install, though it reported many times; each row's
+        // lines were spoken again at most six times.
+        QVERIFY2(reports > 20, QByteArray::number(reports));
+        QCOMPARE(toolRows(window->contentItem()), (QList<QQuickItem *>(rows.cbegin(), rows.cend())));
+        QCOMPARE(made.size(), 0);
+        int total = 0;
+        for (const auto &row : renames) {
+            const int lines = std::accumulate(row.begin(), row.end(), 0,
+                                              [](int sum, const auto &spy) { return sum + int(spy->size()); });
+            QVERIFY2(lines <= 6, QByteArray::number(lines));
+            total += lines;
+        }
+        QVERIFY(total >= 8); // yt-dlp's, FFmpeg's, ffprobe's and Deno's steps
     }
 
     void failedInstallOffersRetry()
