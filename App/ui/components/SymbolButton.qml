@@ -12,7 +12,8 @@ Button {
     property string help
 
     Accessible.description: help
-    ToolTip.visible: (hovered || visualFocus) && help !== ""
+    // A row that left the scene keeps its focus flags for a moment; its tip then has no window to open in.
+    ToolTip.visible: (hovered || visualFocus) && help !== "" && Window.window !== null
     ToolTip.text: help
     ToolTip.delay: 600
     contentItem: Row {

@@ -20,7 +20,8 @@ ToolButton {
     flat: true
     focusPolicy: Qt.TabFocus
     Accessible.name: help
-    ToolTip.visible: (hovered || visualFocus) && help !== ""
+    // A row that left the scene keeps its focus flags for a moment; its tip then has no window to open in.
+    ToolTip.visible: (hovered || visualFocus) && help !== "" && Window.window !== null
     ToolTip.text: help
     ToolTip.delay: 500
     contentItem: Icon {

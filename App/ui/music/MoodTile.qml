@@ -48,7 +48,7 @@ ShelfItem {
         hoverEnabled: true
         onClicked: tile.activate()
     }
-    ToolTip.visible: area.containsMouse || tile.activeFocus
+    ToolTip.visible: (area.containsMouse || tile.activeFocus) && Window.window !== null
     ToolTip.delay: 500
     ToolTip.text: tile.help
 }
