@@ -420,26 +420,20 @@ void DownloadManager::settled(DownloadTask *task, const DownloadRunner::Outcome 
     }
     switch (outcome.kind) {
     case DownloadRunner::Outcome::Kind::Removed: pump(); break;
-    case DownloadRunner::Outcome::Kind::Deferred: settleDeferred(task); break;
-    case DownloadRunner::Outcome::Kind::Paused: settlePaused(task); break;
+    case DownloadRunner::Outcome::Kind::Deferred:
+        settleUnfinished(task, TaskStatus::Queued, QStringLiteral("Waiting"));
+        break;
+    case DownloadRunner::Outcome::Kind::Paused:
+        settleUnfinished(task, TaskStatus::Paused, QStringLiteral("Paused"));
+        break;
     case DownloadRunner::Outcome::Kind::Finished: finish(task, outcome.status, outcome.error); break;
     }
 }
 
-void DownloadManager::settlePaused(DownloadTask *task)
+void DownloadManager::settleUnfinished(DownloadTask *task, TaskStatus status, const QString &stage)
 {
-    task->setStatus(TaskStatus::Paused);
-    task->setStage(QStringLiteral("Paused"));
-    task->setSpeed(std::nullopt);
-    task->setEta(std::nullopt);
-    scheduleSave();
-    pump();
-}
-
-void DownloadManager::settleDeferred(DownloadTask *task)
-{
-    task->setStatus(TaskStatus::Queued);
-    task->setStage(QStringLiteral("Waiting"));
+    task->setStatus(status);
+    task->setStage(stage);
     task->setSpeed(std::nullopt);
     task->setEta(std::nullopt);
     scheduleSave();

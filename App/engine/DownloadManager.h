@@ -105,9 +105,9 @@ private:
     void launch(DownloadTask *task);
     void settled(DownloadTask *task, const DownloadRunner::Outcome &outcome);
     void finish(DownloadTask *task, TaskStatus status, const std::optional<QString> &error);
-    void settlePaused(DownloadTask *task);
-    // Back in the queue: the task waits for an item another run is at.
-    void settleDeferred(DownloadTask *task);
+    // A run that ended without an outcome of its own: paused, or back in the queue waiting for an
+    // item another run is at. No history, no notification.
+    void settleUnfinished(DownloadTask *task, TaskStatus status, const QString &stage);
 
     // Starts following a task of the list (created with this queue as its parent).
     void adopt(DownloadTask *task);
