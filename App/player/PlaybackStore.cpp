@@ -54,18 +54,20 @@ std::optional<SavedPlayback> PlaybackStore::load()
 
 void PlaybackStore::save(const SavedPlayback &state)
 {
+    if (m_writing && !m_quitting) {
+        // Compared with what the file holds once the write in flight is done, when its turn comes.
+        m_next = state;
+        return;
+    }
+    if (m_quitting) {
+        m_writer.waitForFinished();
+        m_next.reset();
+    }
     if (state == m_stored)
         return;
     m_stored = state;
     if (m_quitting) {
-        m_writer.waitForFinished();
-        m_next.reset();
-        const QString error = writeState(m_path, state);
-        report(error);
-        return;
-    }
-    if (m_writing) {
-        m_next = state;
+        report(writeState(m_path, state));
         return;
     }
     m_writing = true;
