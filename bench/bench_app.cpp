@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -234,6 +235,42 @@ int shownRows(QQuickItem *content)
     return int(std::count_if(children.cbegin(), children.cend(), [](QQuickItem *item) { return item->isVisible(); }));
 }
 
+// Rows a list makes or destroys from now on. A row it takes out to reuse later leaves the content
+// item and comes back, which is neither.
+class RowTurnover
+{
+public:
+    explicit RowTurnover(QQuickItem *content)
+    {
+        for (QQuickItem *row : content->childItems())
+            watch(row);
+        QObject::connect(content, &QQuickItem::childrenChanged, &m_guard, [this, content] {
+            for (QQuickItem *row : content->childItems()) {
+                if (!m_seen.contains(row)) {
+                    watch(row);
+                    ++m_count;
+                }
+            }
+        });
+    }
+
+    [[nodiscard]] int count() const { return m_count; }
+
+private:
+    void watch(QQuickItem *row)
+    {
+        m_seen.insert(row);
+        QObject::connect(row, &QObject::destroyed, &m_guard, [this, row] {
+            m_seen.remove(row);
+            ++m_count;
+        });
+    }
+
+    QSet<QQuickItem *> m_seen;
+    int m_count = 0;
+    QObject m_guard;
+};
+
 void idleFigure(MorvaneApp &morvane, int seconds)
 {
     wait(10'000);
@@ -295,8 +332,7 @@ void queueFigure(MorvaneApp &morvane)
     ProgressTicker progress(running);
     FrameClock frames(window);
     frames.untilNextFrame();
-    int rowChanges = 0;
-    QObject::connect(content, &QQuickItem::childrenChanged, content, [&rowChanges] { ++rowChanges; });
+    const RowTurnover turnover(content);
 
     const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const int framesBefore = frames.frames();
@@ -306,7 +342,7 @@ void queueFigure(MorvaneApp &morvane)
     const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
     std::printf("queue:   %.1f ms main-thread CPU per second, rendering included, %d frames in 10 s; %d rows shown, "
                 "%d rows created or destroyed after the first frame\n",
-                cpu * 100, frames.frames() - framesBefore, shownRows(content), rowChanges);
+                cpu * 100, frames.frames() - framesBefore, shownRows(content), turnover.count());
     // Nothing runs them: back to where the queue file had them before the application quits.
     for (DownloadTask *task : running)
         task->setStatus(TaskStatus::Paused);
@@ -421,8 +457,7 @@ void historyFigure(MorvaneApp &morvane)
     auto *list = window->findChild<QQuickItem *>(QStringLiteral("historyList"));
     const int inView = shownRows(content);
     int mostShown = inView;
-    int rowChanges = 0;
-    QObject::connect(content, &QQuickItem::childrenChanged, content, [&rowChanges] { ++rowChanges; });
+    const RowTurnover turnover(content);
     for (int step = 1; step <= 60; ++step) {
         list->setProperty("contentY", list->property("originY").toDouble() + step * 400.0);
         frames.untilNextFrame();
@@ -431,7 +466,7 @@ void historyFigure(MorvaneApp &morvane)
     std::printf("history: first frame %.1f ms after switching to %d entries; slowest search keystroke: filtered in "
                 "%.1f ms, drawn after %.1f ms (%d matches); scrolling 24 000 px: at most %d rows shown (%d at the "
                 "start), %d rows created or destroyed\n",
-                switched, historyEntries, slowestFilter, slowestFrame, matches, mostShown, inView, rowChanges);
+                switched, historyEntries, slowestFilter, slowestFrame, matches, mostShown, inView, turnover.count());
 }
 
 // Each collection made after the last, so each line's growth is that collection's.

@@ -140,6 +140,9 @@ Dialog {
 
             ListView {
                 id: folders
+
+                // None made ahead in the background: a row gone while being made leaves the view a stale request.
+                cacheBuffer: 0
                 objectName: "folderList"
                 anchors.fill: parent
                 anchors.margins: 4

@@ -70,6 +70,9 @@ Item {
 
             ListView {
                 id: historyList
+
+                // None made ahead in the background: a row gone while being made leaves the view a stale request.
+                cacheBuffer: 0
                 objectName: "historyList"
                 anchors.fill: parent
                 visible: !screen.model.empty

@@ -120,6 +120,9 @@ Popup {
 
         ListView {
             id: blocks
+
+            // None made ahead in the background: a row gone while being made leaves the view a stale request.
+            cacheBuffer: 0
             objectName: "logBlocks"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -42,6 +42,9 @@ ColumnLayout {
 
     ListView {
         id: list
+
+        // None made ahead in the background: a row gone while being made leaves the view a stale request.
+        cacheBuffer: 0
         objectName: "entryList"
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(contentHeight, 220)

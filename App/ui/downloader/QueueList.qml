@@ -8,6 +8,9 @@ import Morvane
 ListView {
     id: list
 
+    // None made ahead in the background: a row gone while being made leaves the view a stale request.
+    cacheBuffer: 0
+
     required property DownloadQueueModel queue
 
     // The task being dragged, and where it would land: before `dropBefore` ("" for the end).

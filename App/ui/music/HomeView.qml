@@ -8,6 +8,12 @@ import Morvane
 ListView {
     id: page
 
+    // The shelves just out of sight are made with those in sight, never in the background: Tab goes
+    // on to them, and a shelf gone while being made would leave the view a stale request.
+    cacheBuffer: 0
+    displayMarginBeginning: 320
+    displayMarginEnd: 320
+
     required property HomeModel home
 
     Component.onCompleted: home.shown(Window.window)

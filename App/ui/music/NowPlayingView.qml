@@ -235,6 +235,9 @@ Rectangle {
 
             ListView {
                 id: upNextList
+
+                // None made ahead in the background: a row gone while being made leaves the view a stale request.
+                cacheBuffer: 0
                 objectName: "upNextList"
                 width: parent.width
                 height: parent.height - 120

@@ -7,6 +7,9 @@ import Morvane
 GridView {
     id: grid
 
+    // None made ahead in the background: a row gone while being made leaves the view a stale request.
+    cacheBuffer: 0
+
     required property PlaylistsModel playlists
 
     readonly property real available: width - 2 * Theme.pageInset

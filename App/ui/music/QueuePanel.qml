@@ -169,6 +169,9 @@ Rectangle {
     ListView {
         id: list
 
+        // None made ahead in the background: a row gone while being made leaves the view a stale request.
+        cacheBuffer: 0
+
         objectName: "upcomingList"
         anchors.top: sections.bottom
         anchors.left: parent.left

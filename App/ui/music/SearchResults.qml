@@ -7,6 +7,9 @@ import Morvane
 ListView {
     id: results
 
+    // None made ahead in the background: a row gone while being made leaves the view a stale request.
+    cacheBuffer: 0
+
     required property SearchScreenModel screenModel
 
     objectName: "resultsList"

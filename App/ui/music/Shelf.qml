@@ -58,6 +58,9 @@ Column {
     ListView {
         id: items
 
+        // None made ahead in the background: a row gone while being made leaves the view a stale request.
+        cacheBuffer: 0
+
         objectName: "shelfItems"
         width: shelf.width
         // 2 above and below, so a card grown under the pointer is not cut.

@@ -14,6 +14,9 @@ Rectangle {
 
     ListView {
         id: list
+
+        // None made ahead in the background: a row gone while being made leaves the view a stale request.
+        cacheBuffer: 0
         objectName: "sidebarList"
         anchors.fill: parent
         anchors.leftMargin: 10

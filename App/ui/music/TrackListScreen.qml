@@ -51,6 +51,9 @@ Item {
     ListView {
         id: songList
 
+        // None made ahead in the background: a row gone while being made leaves the view a stale request.
+        cacheBuffer: 0
+
         objectName: "songList"
         anchors.fill: parent
         model: screen.model.tracks
