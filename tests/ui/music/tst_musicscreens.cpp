@@ -170,8 +170,7 @@ private Q_SLOTS:
         AppState &state = *screen.rig.state;
         show(screen);
         QTRY_VERIFY(shown(screen.item(QStringLiteral("homeIntro"))));
-        QQuickItem *jazz = screen.item(QStringLiteral("genre:Jazz"));
-        QVERIFY(shown(jazz));
+        QVERIFY(shown(screen.item(QStringLiteral("genre:Pop"))));
         screen.click(screen.item(QStringLiteral("playNonStop")));
         QVERIFY(state.player().nonStop());
         QCOMPARE(state.route(), (Route{Kind::Search, {}}));

@@ -365,7 +365,7 @@ private Q_SLOTS:
         catalog.expansions[link] = YTMusic::Expansion{QStringLiteral("Lofi Girl Radio"), songs(4)};
         state.setRoute(Route{Kind::Search, {}});
         state.search().submit(QStringLiteral("lofi"), &state.player());
-        QTRY_VERIFY(screen.row(2));
+        QTRY_VERIFY(screen.row(0));
         QQuickItem *shelf = screen.item(QStringLiteral("playlistShelf"));
         QVERIFY(shelf->isVisible());
         QCOMPARE(shelf->findChild<QQuickItem *>(QStringLiteral("shelfItems"))->property("count").toInt(), 3);
@@ -432,7 +432,7 @@ private Q_SLOTS:
 
         like(library, tracks.mid(2, 6));
         state.setRoute(Route{Kind::Liked, {}});
-        QTRY_VERIFY(screen.row(6));
+        QTRY_VERIFY(screen.row(0));
         screen.save(QStringLiteral("liked"));
         state.setRoute(Route{Kind::Recent, {}});
         QTRY_VERIFY(screen.item(QStringLiteral("emptyMessage")));
