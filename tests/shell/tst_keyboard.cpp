@@ -1487,7 +1487,7 @@ private Q_SLOTS:
         QTRY_VERIFY((settings = app.window->property("settingsWindow").value<QQuickWindow *>()));
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QObject *tabs = settings->findChild<QObject *>(QStringLiteral("settingsTabs"));
-        QCOMPARE(focused(settings), QStringLiteral("tab:Music"));
+        QTRY_COMPARE(focused(settings), QStringLiteral("tab:Music"));
         const QStringList tabNames = reached(settings, Qt::Key_Right);
         QCOMPARE(tabNames.size(), 5);
         for (int tab = 4; tab >= 0; --tab) {

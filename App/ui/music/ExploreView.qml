@@ -67,7 +67,7 @@ Item {
             CardShelf {
                 id: trendingShelf
                 objectName: "trending"
-                onItemsFocusedChanged: if (itemsFocused) page.reveal(trendingShelf)
+                onItemsFocused: page.reveal(trendingShelf)
                 width: parent.width
                 visible: page.model.trendingState === "done"
                 title: qsTr("Trending Now")
@@ -106,7 +106,7 @@ Item {
             CardShelf {
                 id: genresShelf
                 objectName: "genres"
-                onItemsFocusedChanged: if (itemsFocused) page.reveal(genresShelf)
+                onItemsFocused: page.reveal(genresShelf)
                 width: parent.width
                 title: qsTr("Genres")
                 cards: page.model.genres
@@ -115,7 +115,7 @@ Item {
             CardShelf {
                 id: moodsShelf
                 objectName: "moods"
-                onItemsFocusedChanged: if (itemsFocused) page.reveal(moodsShelf)
+                onItemsFocused: page.reveal(moodsShelf)
                 width: parent.width
                 title: qsTr("Moods & Moments")
                 cards: page.model.moods
