@@ -67,7 +67,7 @@ Item {
             CardShelf {
                 id: trendingShelf
                 objectName: "trending"
-                onItemsFocused: page.reveal(trendingShelf)
+                onItemsFocusedChanged: if (itemsFocused) page.reveal(trendingShelf)
                 width: parent.width
                 visible: page.model.trendingState === "done"
                 title: qsTr("Trending Now")
@@ -106,7 +106,7 @@ Item {
             CardShelf {
                 id: genresShelf
                 objectName: "genres"
-                onItemsFocused: page.reveal(genresShelf)
+                onItemsFocusedChanged: if (itemsFocused) page.reveal(genresShelf)
                 width: parent.width
                 title: qsTr("Genres")
                 cards: page.model.genres
@@ -115,7 +115,7 @@ Item {
             CardShelf {
                 id: moodsShelf
                 objectName: "moods"
-                onItemsFocused: page.reveal(moodsShelf)
+                onItemsFocusedChanged: if (itemsFocused) page.reveal(moodsShelf)
                 width: parent.width
                 title: qsTr("Moods & Moments")
                 cards: page.model.moods

@@ -117,7 +117,7 @@ ListView {
         required property int index
 
         objectName: "section:" + key
-        onItemsFocused: ListView.view.positionViewAtIndex(index, ListView.Contain)
+        onItemsFocusedChanged: if (itemsFocused) ListView.view.positionViewAtIndex(index, ListView.Contain)
         width: ListView.view.width
         style: tiles ? "genres" : "cards"
     }

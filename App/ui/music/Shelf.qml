@@ -13,10 +13,8 @@ Column {
     property var model
     property Component delegate
     property real rowHeight
-    // The keyboard came onto the items: the host brings the whole shelf into view. A signal, not a
-    // property bound to the focus: the host's scrolling can move the focus again while a binding's
-    // change is still being told, which QML reports as a binding loop.
-    signal itemsFocused()
+    // The keyboard is on one of the items.
+    readonly property bool itemsFocused: items.activeFocus
 
     spacing: 12
 
@@ -77,6 +75,5 @@ Column {
         delegate: shelf.delegate
 
         onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
-        onActiveFocusChanged: if (activeFocus) shelf.itemsFocused()
     }
 }
