@@ -20,12 +20,15 @@
 //                         scrolling the list: times to the next frame and the rows built
 //   bench_app artwork     200 songs with 1280×720 pictures (served on 127.0.0.1) played one after
 //                         the other with Now Playing open: how much resident memory grew
+//   bench_app setup       the first start's install of the four tools, none there yet, from a slow
+//                         local mirror with the setup screen shown: CPU per second and frames
 // Build with `cmake --build build --target benchmarks`.
 #include "BenchFixtures.h"
 #include "MemoryReport.h"
 #include "ProgressTicker.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
+#include "TestToolMirror.h"
 #include "core/AppPaths.h"
 #include "core/FreedMemory.h"
 #include "engine/DownloadManager.h"
@@ -39,6 +42,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QMimeData>
@@ -469,6 +473,25 @@ void historyFigure(MorvaneApp &morvane)
                 switched, historyEntries, slowestFilter, slowestFrame, matches, mostShown, inView, turnover.count());
 }
 
+// From the window shown until the install ends.
+void setupFigure(MorvaneApp &morvane)
+{
+    FrameClock frames(morvane.shell().mainWindow());
+    QElapsedTimer clock;
+    clock.start();
+    const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    if (!waitFor([&] { return morvane.state().setupDone(); }, 300'000)) {
+        std::printf("setup:   the install did not end\n");
+        return;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    std::printf("setup:   the tools installed in %.1f s; CPU per second: %.0f ms main thread (rendering included), "
+                "%.0f ms whole process; %.1f frames per second\n",
+                seconds, (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) * 1000 / seconds,
+                (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) * 1000 / seconds, frames.frames() / seconds);
+}
+
 // Each collection made after the last, so each line's growth is that collection's.
 void piecesFigure()
 {
@@ -488,11 +511,12 @@ void piecesFigure()
 }
 
 // Returns the first task's id.
-QUuid writeFixtures()
+QUuid writeFixtures(bool withTools = true)
 {
     TestProfile::writeLibrary();
     TestProfile::writeHistory(historyEntries);
-    BenchFixtures::writeTools();
+    if (withTools)
+        BenchFixtures::writeTools();
     return TestProfile::writeQueue(queueTasks);
 }
 
@@ -503,9 +527,10 @@ int main(int argc, char *argv[])
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QStringList modes{QStringLiteral("fixtures"), QStringLiteral("idle"),   QStringLiteral("drop"),
                             QStringLiteral("queue"),    QStringLiteral("log"),    QStringLiteral("history"),
-                            QStringLiteral("memory"),   QStringLiteral("pieces"), QStringLiteral("artwork")};
+                            QStringLiteral("memory"),   QStringLiteral("pieces"), QStringLiteral("artwork"),
+                            QStringLiteral("setup")};
     if (!modes.contains(QString::fromLatin1(mode))) {
-        std::fprintf(stderr, "usage: bench_app fixtures|idle [SECONDS]|drop|queue|log|history|memory|pieces|artwork\n");
+        std::fprintf(stderr, "usage: bench_app fixtures|idle [SECONDS]|drop|queue|log|history|memory|pieces|artwork|setup\n");
         return 2;
     }
     if (mode == "fixtures") {
@@ -533,7 +558,23 @@ int main(int argc, char *argv[])
         qputenv("MORVANE_IMAGE_HOST", images->url(QStringLiteral("/")).toString(QUrl::StripTrailingSlash).toUtf8());
         qputenv("MORVANE_VIDEO_SITE", "http://127.0.0.1:9");
     }
-    const QUuid first = writeFixtures();
+    std::optional<TestToolMirror> mirror;
+    if (mode == "setup") {
+        mirror.emplace(home.path() + QStringLiteral("/mirror"));
+        // yt-dlp grown to 2 MB by a comment, over a line of 100 KB/s in 1 KB pieces: about 20 s of
+        // progress reports, each piece one.
+        const QString ytdlp = mirror->fakeYtdlp(QStringLiteral("2026.08.19"));
+        QFile script(ytdlp);
+        if (!script.open(QIODevice::Append) || !script.write("#" + QByteArray(2'000'000, 'x') + "\n"))
+            qFatal("cannot grow the stand-in yt-dlp");
+        script.close();
+        mirror->sendSlowly(1024, 10);
+        mirror->serveYtdlp(ytdlp);
+        mirror->serveFfmpeg(mirror->fakeFfmpeg(QStringLiteral("ffmpeg"), QStringLiteral("7.1")),
+                            mirror->fakeFfmpeg(QStringLiteral("ffprobe"), QStringLiteral("7.1")));
+        mirror->serveDeno(mirror->fakeDeno(QStringLiteral("2.2.0")));
+    }
+    const QUuid first = writeFixtures(!mirror);
     if (mode == "log")
         BenchFixtures::writeLog(first, 50'000'000);
     if (mode == "pieces") {
@@ -556,7 +597,9 @@ int main(int argc, char *argv[])
     if (memory)
         MemoryReport::printStage("main window loaded, hidden");
     morvane.shell().showMainWindow();
-    if (!waitFor([&] { return morvane.state().setupDone(); }, 60'000)) {
+    if (mode == "setup")
+        setupFigure(morvane);
+    else if (!waitFor([&] { return morvane.state().setupDone(); }, 60'000)) {
         std::fprintf(stderr, "bench_app: the start-up check did not pass\n");
         return 1;
     }
