@@ -29,6 +29,7 @@
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "TestToolMirror.h"
+#include "coordinator/AppState.h"
 #include "core/AppPaths.h"
 #include "core/FreedMemory.h"
 #include "engine/DownloadManager.h"
@@ -473,7 +474,7 @@ void historyFigure(MorvaneApp &morvane)
                 switched, historyEntries, slowestFilter, slowestFrame, matches, mostShown, inView, turnover.count());
 }
 
-// From the window shown until the install ends.
+// From the window shown until the install ends, the event loop left idle meanwhile (waitFor polls).
 void setupFigure(MorvaneApp &morvane)
 {
     FrameClock frames(morvane.shell().mainWindow());
@@ -481,13 +482,17 @@ void setupFigure(MorvaneApp &morvane)
     clock.start();
     const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    if (!waitFor([&] { return morvane.state().setupDone(); }, 300'000)) {
+    QEventLoop loop;
+    QObject::connect(&morvane.state(), &AppState::setupDoneChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!morvane.state().setupDone()) {
         std::printf("setup:   the install did not end\n");
         return;
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("setup:   the tools installed in %.1f s; CPU per second: %.0f ms main thread (rendering included), "
-                "%.0f ms whole process; %.1f frames per second\n",
+                "%.0f ms whole process (the mirror's thread included); %.1f frames per second\n",
                 seconds, (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) * 1000 / seconds,
                 (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) * 1000 / seconds, frames.frames() / seconds);
 }

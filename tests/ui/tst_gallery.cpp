@@ -49,6 +49,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -956,8 +957,9 @@ private Q_SLOTS:
         QTRY_VERIFY(part(window->grabWindow(), pill) != part(page, pill));
     }
 
-    // A spinner turns only while its window shows: one stopped, or still running, while its window is
-    // hidden leaves nothing ticking on the main thread.
+    // A spinner draws a frame for each step of its dots, not one for each refresh of the screen, and
+    // turns only while its window shows: one stopped, or still running, while its window is hidden
+    // leaves nothing ticking on the main thread.
     void hiddenSpinnerIdles_data()
     {
         QTest::addColumn<bool>("stops");
@@ -978,7 +980,9 @@ private Q_SLOTS:
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(100);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QTest::qWait(1000);
+        QVERIFY2(frames.size() <= 12, qPrintable(QString::number(frames.size())));
         window->hide();
         if (stops)
             window->findChild<QObject *>(QStringLiteral("spinner"))->setProperty("running", false);

@@ -34,6 +34,13 @@ T.BusyIndicator {
 
     contentItem: Item {
         visible: control.running
+        // A dot at a time rather than a smooth turn: the same ring for an eighth of the frames.
+        rotation: steps.step * 45
+
+        SpinnerSteps {
+            id: steps
+            running: control.turning
+        }
 
         Dot { step: 0; color: control.color }
         Dot { step: 1; color: control.color }
@@ -43,13 +50,5 @@ T.BusyIndicator {
         Dot { step: 5; color: control.color }
         Dot { step: 6; color: control.color }
         Dot { step: 7; color: control.color }
-
-        RotationAnimation on rotation {
-            running: control.turning
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-        }
     }
 }
