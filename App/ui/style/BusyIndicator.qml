@@ -32,15 +32,15 @@ T.BusyIndicator {
     implicitWidth: 24
     implicitHeight: 24
 
+    SpinnerSteps {
+        id: steps
+        running: control.turning
+    }
+
     contentItem: Item {
         visible: control.running
         // A dot at a time rather than a smooth turn: the same ring for an eighth of the frames.
         rotation: steps.step * 45
-
-        SpinnerSteps {
-            id: steps
-            running: control.turning
-        }
 
         Dot { step: 0; color: control.color }
         Dot { step: 1; color: control.color }
