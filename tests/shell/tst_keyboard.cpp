@@ -407,31 +407,32 @@ QString sightFault(QQuickWindow *window)
     return focused(window) + QStringLiteral(" at ") + text(place) + QStringLiteral(" out of sight of ") + text(seen);
 }
 
-// The region of the music window that `item` lies in: the content area or the queue panel; empty for
+// The region of the music window that `item` lies in: the content area or the queue panel; none for
 // anything else.
-QString areaOf(const QQuickItem *item)
+const QQuickItem *areaOf(const QQuickItem *item)
 {
     for (; item; item = item->parentItem()) {
         if (item->objectName() == u"contentArea" || item->objectName() == u"queueArea")
-            return item->objectName();
+            return item;
     }
-    return {};
+    return nullptr;
 }
 
 // Why the keyboard is not where it should be after an action in `window`: restingFault, out of
-// sight, out of `area` (the region of what was pressed; a new page's search is the top bar's field),
-// or a menu command that no longer answers its key (Toggle Shuffle, pressed twice to leave things
-// as they were).
-QString afterAction(QQuickWindow *window, PlayerManager &player, const QString &area = {})
+// sight, out of `area` (the region of what was pressed, unless the press closed it; a new page's
+// search is the top bar's field), or a menu command that no longer answers its key (Toggle
+// Shuffle, pressed twice to leave things as they were).
+QString afterAction(QQuickWindow *window, PlayerManager &player, const QQuickItem *area = nullptr)
 {
     if (QString fault = restingFault(window); !fault.isEmpty())
         return fault;
     if (QString fault = sightFault(window); !fault.isEmpty())
         return fault;
     const QQuickItem *now = window->activeFocusItem();
-    if (!area.isEmpty() && !KeyboardAccess::inPopup(now) && areaOf(now) != area &&
-        !(area == u"contentArea" && now->objectName() == u"searchInput"))
-        return QStringLiteral("the keyboard left the ") + area + QStringLiteral(" for ") + focused(window);
+    if (area && area->isEnabled() && !KeyboardAccess::inPopup(now) && areaOf(now) != area &&
+        !(area->objectName() == u"contentArea" && now->objectName() == u"searchInput"))
+        return QStringLiteral("the keyboard left the ") + area->objectName() + QStringLiteral(" for ") +
+               focused(window);
     for (int press = 0; press < 2; ++press) {
         const bool shuffled = player.shuffle();
         QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Alt+S")));
@@ -1040,7 +1041,7 @@ private Q_SLOTS:
                     continue;
                 const auto [key, changed, property] = keyFor(control);
                 const QVariant before = changed ? changed->property(property) : QVariant();
-                const QString area = areaOf(control);
+                const QQuickItem *area = areaOf(control);
                 // The music window that "Open Morvane" brings forward is shown already.
                 if (control->objectName() == u"openMainButton" &&
                     QGuiApplication::platformName() == QLatin1String("offscreen"))

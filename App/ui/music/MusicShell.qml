@@ -139,6 +139,8 @@ Rectangle {
             width: 321 * shell.queueShown
             height: parent.height
             visible: width > 0
+            // Closing, it lets go of the keyboard at once: Tab never lands in a panel sliding away.
+            enabled: shell.model.showQueue
             clip: true
 
             Rectangle {
