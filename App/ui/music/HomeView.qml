@@ -109,6 +109,8 @@ ListView {
     }
 
     delegate: CardShelf {
+        id: shelf
+
         required title
         required subtitle
         required property string key
@@ -117,9 +119,18 @@ ListView {
         required property int index
 
         objectName: "section:" + key
-        onItemsFocusedChanged: if (itemsFocused) ListView.view.positionViewAtIndex(index, ListView.Contain)
+        onItemsFocusedChanged: if (itemsFocused) revealing.restart()
         width: ListView.view.width
         style: tiles ? "genres" : "cards"
+
+        // The shelf with the keyboard comes whole into view once the focus change that put it there
+        // is done: moved while the change is still being told (a ranking that moves shelves round
+        // the keyboard), the list re-evaluates the shelf's focus within its own notification.
+        Timer {
+            id: revealing
+            interval: 0
+            onTriggered: if (shelf.itemsFocused) shelf.ListView.view.positionViewAtIndex(shelf.index, ListView.Contain)
+        }
     }
 
     footer: Item {
