@@ -1,5 +1,6 @@
 #include "MusicShellScreen.h"
 #include "PlayerRig.h"
+#include "TestLibrary.h"
 #include "core/AppPaths.h"
 
 #include <QFile>
@@ -161,6 +162,30 @@ private Q_SLOTS:
         QTest::qWait(1000);
         // An X server may still ask for a frame of its own now and then; a moving list draws dozens.
         QVERIFY2(frames.size() <= 2, qPrintable(QString::number(frames.size())));
+
+        // Left and came back to in a hurry, the keyboard on a card, while pages and shelves are
+        // still being made or let go: no warning on the way, and Home shown at the end. Songs of four
+        // bands played over the last days make it longer than the window once it is ranked again.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<Track> played;
+        for (int n = 0; n < 12; ++n)
+            played.append(Track{TestLibrary::idOf(n), QStringLiteral("Tune %1").arg(n),
+                                QStringLiteral("Band %1").arg(n % 4), 200, std::nullopt, std::nullopt});
+        screen.rig.state->library().registerTracks(played);
+        for (int n = 0; n < 12; ++n) {
+            for (const int days : {n, n + 1, n + 2})
+                screen.rig.state->library().record(PlayEvent{played[n].id, now.addDays(-days), 200, 200, true, false});
+        }
+        screen.item(QStringLiteral("card:") + PlayerRig::track(1).id)->forceActiveFocus(Qt::TabFocusReason);
+        const QList<Kind> hurried{Kind::Explore, Kind::Home,      Kind::Downloads, Kind::Home,
+                                  Kind::Playlists, Kind::Settings, Kind::Home,     Kind::Liked};
+        for (int step = 0; step < 40; ++step) {
+            screen.rig.state->setRoute({hurried[step % hurried.size()], {}});
+            QTest::qWait(step % 5 * 4);
+        }
+        screen.rig.state->setRoute({Kind::Home, {}});
+        QTRY_VERIFY(screen.rig.state->engine().sections().size() >= 6);
+        QTRY_VERIFY(shown(screen.item(QStringLiteral("homeList"))));
     }
 
     // The empty Home: its card, and "Play Non-Stop" with nothing to seed from.
