@@ -353,7 +353,24 @@ void FocusKeeper::settle()
         if (next && usable(next) && canTake(next))
             return give(next);
     }
-    give(target(*m_last));
+    QQuickItem *to = target(*m_last);
+    if (to && to == m_shownPage)
+        awaitFirstControl(to);
+    give(to);
+}
+
+void FocusKeeper::awaitFirstControl(QQuickItem *page)
+{
+    disconnect(m_awaiting);
+    // A control that comes is drawn: looked for before each frame, and at no other time.
+    m_awaiting = connect(m_window, &QQuickWindow::afterAnimating, this, [this, page = QPointer(page)] {
+        if (!page || m_window->activeFocusItem() != page || !layerShown(page))
+            return void(disconnect(m_awaiting));
+        if (QQuickItem *first = firstIn(page)) {
+            disconnect(m_awaiting);
+            give(first);
+        }
+    });
 }
 
 QQuickItem *FocusKeeper::target(const Stop &lost) const
@@ -363,11 +380,16 @@ QQuickItem *FocusKeeper::target(const Stop &lost) const
     if (!lost.inLayer || layerShown(lost.layer)) {
         if (QQuickItem *near = nearestIn(lost.inLayer ? lost.layer.data() : m_window->contentItem(), lost.position))
             return near;
+        // A page left without a control while its content loads again holds the keyboard until one
+        // comes, rather than sending it to a panel beside it.
+        if (lost.inLayer && lost.layer == m_shownPage)
+            return m_shownPage;
     } else {
         // Its page or popup is gone: a page shown in place of it, else what opened it.
         if (!lost.raisedLayer && m_shownPage && m_shownPage != lost.layer && layerShown(m_shownPage)) {
-            if (QQuickItem *first = firstIn(m_shownPage))
-                return first;
+            // One still loading has none yet: it holds the keyboard until its first control comes.
+            QQuickItem *first = firstIn(m_shownPage);
+            return first ? first : m_shownPage.data();
         }
         if (lost.opener) {
             if (QQuickItem *opener = target(*lost.opener))

@@ -70,6 +70,8 @@ private:
     Layer &entryOf(QQuickItem *layer);
     void settle();
     [[nodiscard]] QQuickItem *target(const Stop &lost) const;
+    // `page` holds the keyboard until its first control comes, which then takes it.
+    void awaitFirstControl(QQuickItem *page);
     // The nearest page or popup around `item`.
     [[nodiscard]] QQuickItem *layerOf(QQuickItem *item) const;
     [[nodiscard]] bool layerShown(const QQuickItem *layer) const;
@@ -88,4 +90,5 @@ private:
     int m_tabbing = 0;
     bool m_settling = false;
     QList<QMetaObject::Connection> m_watched;
+    QMetaObject::Connection m_awaiting;
 };

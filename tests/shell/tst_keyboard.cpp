@@ -711,15 +711,26 @@ private Q_SLOTS:
             QTRY_COMPARE(focused(window), QLatin1String(button));
         }
 
-        // A genre tile opens its search, whose page leaves the keyboard on a control.
+        // A genre tile opens its search, whose page has no control while the search runs: the
+        // keyboard waits in the page, not in the queue panel beside it, and then takes its first.
+        FakeCatalog &catalog = app.catalog();
         state.setRoute({Route::Kind::Home, {}});
+        state.setShowQueue(true);
         QTRY_VERIFY(shown(window, "searchForMusic"));
+        catalog.holding = true;
         QCOMPARE(tabTo(window, QStringLiteral("genre:")), QStringList());
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(state.route().kind == Route::Kind::Search);
+        QTRY_VERIFY(catalog.heldCount() > 0);
+        QTest::qWait(200);
+        const QQuickItem *content = shown(window, "contentArea");
+        QVERIFY(content->isAncestorOf(window->activeFocusItem()));
+        catalog.holding = false;
+        catalog.release();
         QTRY_VERIFY(!controlName(window).isEmpty());
+        QVERIFY(content->isAncestorOf(window->activeFocusItem()));
+        state.setShowQueue(false);
         // A mood tile of Explore starts its station.
-        FakeCatalog &catalog = app.catalog();
         state.setRoute({Route::Kind::Explore, {}});
         QTRY_VERIFY(shown(window, "mood:Chill"));
         const qsizetype calls = catalog.calls.size();
